@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+
+#include "base/process/unique_fd.hpp"
+
+namespace ostrel::base {
+
+// Writes all of `data` to a pipe unless `limit` passes first, so a reader that stops reading
+// cannot hold the writer for ever. Switches the descriptor to non-blocking mode. Errors are
+// system error texts, or "write timed out after {} ms" when the limit passed; part of the
+// data may have been written then.
+tl::expected<void, std::string> write_all_within(const UniqueFd& fd, std::string_view data,
+                                                 std::chrono::milliseconds limit);
+
+}  // namespace ostrel::base
