@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json/json.hpp"
+#include "shell/events.hpp"
+#include "shell/result.hpp"
+#include "shell/runtime.hpp"
+#include "shell/state_registry.hpp"
+
+namespace ostrel::shell {
+
+class Window;
+struct Invoke;
+struct AppCore;
+
+// A cheap, copyable handle to the running application, usable from any thread except where
+// a member says "main thread".
+class AppHandle {
+ public:
+  explicit AppHandle(std::shared_ptr<AppCore> core);
+
+  // Managed state: see StateRegistry.
+  template <typename T>
+  void manage(T value) const {
+    states().manage(std::move(value));
+  }
+  template <typename T>
+  bool try_manage(T value) const {
+    return states().try_manage(std::move(value));
+  }
+  template <typename T>
+  T& state() const {
+    return states().state<T>();
+  }
+  template <typename T>
+  T* try_state() const {
+    return states().try_state<T>();
+  }
+
+  // To the program's listeners at once, on this thread, and to every page by way of the main
+  // thread. Fails only for an invalid event name.
+  Result<void> emit(std::string_view event, const base::Json& payload) const;
+  // Hears the event from any source: the program or a page.
+  EventId listen(std::string event, EventListener listener) const;
+  void unlisten(EventId id) const;
+
+  // Main thread. Empty when no window has the label.
+  std::shared_ptr<Window> window(std::string_view label) const;
+  // Main thread; in creation order.
+  std::vector<std::shared_ptr<Window>> windows() const;
+
+  // Runs the task on the main thread.
+  void post(Task task) const;
+  void spawn(Task task) const;
+  void run_after(std::chrono::milliseconds delay, Task task) const;
+  Runtime& runtime() const;
+
+  const std::string& identifier() const;
+  // The process's arguments, the program path first.
+  const std::vector<std::string>& args() const;
+  // The folder of the executable.
+  const std::filesystem::path& resource_dir() const;
+  // $XDG_CONFIG_HOME/{identifier}, $XDG_DATA_HOME/{identifier}, $XDG_CACHE_HOME/{identifier};
+  // not created here.
+  Result<std::filesystem::path> config_dir() const;
+  Result<std::filesystem::path> data_dir() const;
+  Result<std::filesystem::path> cache_dir() const;
+
+  // Replaces the process with a new start of the same executable and arguments; a failure to
+  // start it is fatal.
+  [[noreturn]] void restart() const;
+
+  // For the page-call layer: a call the gate admitted. Routes "plugin:<name>|..." to the
+  // component, everything else to the program's dispatch, and rejects the rest as not found.
+  // Main thread.
+  void dispatch(Invoke invoke) const;
+
+  const std::shared_ptr<AppCore>& core() const { return core_; }
+
+ private:
+  StateRegistry& states() const;
+  std::shared_ptr<AppCore> core_;
+};
+
+}  // namespace ostrel::shell

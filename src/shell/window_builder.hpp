@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/url/url.hpp"
+#include "shell/app_handle.hpp"
+#include "shell/geometry.hpp"
+#include "shell/result.hpp"
+#include "shell/window.hpp"
+
+namespace ostrel::shell {
+
+// The web view the engine prepared for a page's new-window request. A window built with it
+// (WindowBuilder::features) shows the page's new window; dropping it unused refuses it.
+class PendingWebView {
+ public:
+  virtual ~PendingWebView() = default;
+};
+
+// A page's new-window request as the page made it: a size only when it asked for one, a
+// position only when it asked for one, in logical pixels.
+struct WindowFeatures {
+  std::optional<LogicalSize> size;
+  std::optional<LogicalPosition> position{};
+  // The web view prepared in the requesting web view's environment.
+  std::shared_ptr<PendingWebView> opener;
+};
+
+// create: the window the program built with the request's features; deny: no window.
+class NewWindowAnswer {
+ public:
+  static NewWindowAnswer create(std::shared_ptr<Window> window);
+  static NewWindowAnswer deny();
+
+  // Empty for deny.
+  const std::shared_ptr<Window>& window() const { return window_; }
+
+ private:
+  explicit NewWindowAnswer(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+  std::shared_ptr<Window> window_;
+};
+
+// True lets the navigation go on, false cancels it. Main thread.
+using NavigationHandler = std::function<bool(const base::Url& url)>;
+// Main thread, while the engine waits for the answer.
+using NewWindowHandler = std::function<NewWindowAnswer(const base::Url& url, WindowFeatures)>;
+// Every change of the page's document title, the empty title included. Main thread.
+using DocumentTitleHandler = std::function<void(WebView& webview, std::string title)>;
+
+// Everything a backend needs to make one window and its web view.
+struct WindowSpec {
+  std::string label;
+  base::Url url;
+  std::string title{};
+  std::optional<LogicalSize> inner_size{};
+  std::optional<LogicalSize> min_inner_size{};
+  std::optional<LogicalPosition> position{};
+  bool decorations = true;
+  bool shadow = true;
+  std::optional<std::string> user_agent{};
+  bool devtools = false;
+  bool drag_and_drop = true;
+  // Top frame only, at document start, in this order: the shell's own script, the
+  // components' scripts, then the window's own.
+  std::vector<std::string> init_scripts{};
+  std::shared_ptr<PendingWebView> pending_webview{};
+  NavigationHandler on_navigation{};
+  NewWindowHandler on_new_window{};
+  DocumentTitleHandler on_document_title{};
+};
+
+inline constexpr std::string_view WINDOW_LABEL_TAKEN =
+    "a window with the label `{}` already exists";
+inline constexpr std::string_view WINDOW_LABEL_EMPTY = "a window label must not be empty";
+
+// Collects the settings of one window; build() creates it on the main thread. Windows are
+// always resizable, and shown and focused once built. Defaults:
+// decorated, resizable, visible, focused, the engine's user agent, no developer tools, the
+// shell's own file drop handling on.
+class WindowBuilder {
+ public:
+  WindowBuilder(std::string label, base::Url url);
+
+  WindowBuilder& title(std::string title);
+  WindowBuilder& inner_size(LogicalSize size);
+  WindowBuilder& min_inner_size(LogicalSize size);
+  WindowBuilder& position(LogicalPosition position);
+  WindowBuilder& decorations(bool on);
+  WindowBuilder& shadow(bool on);
+  WindowBuilder& user_agent(std::string user_agent);
+  WindowBuilder& devtools(bool on);
+  WindowBuilder& drag_and_drop(bool on);
+  // A script for the top frame only, run at document start after the earlier ones.
+  WindowBuilder& initialization_script(std::string script);
+  // The page's requested inner size and position, and the engine's prepared web view.
+  WindowBuilder& features(WindowFeatures features);
+  WindowBuilder& on_navigation(NavigationHandler handler);
+  WindowBuilder& on_new_window(NewWindowHandler handler);
+  WindowBuilder& on_document_title(DocumentTitleHandler handler);
+
+  // Main thread. The window is registered under its label before the components'
+  // window-created hooks run, and shown afterwards.
+  Result<std::shared_ptr<Window>> build(const AppHandle& app) &&;
+
+ private:
+  WindowSpec spec_;
+};
+
+}  // namespace ostrel::shell
