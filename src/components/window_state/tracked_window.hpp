@@ -32,14 +32,12 @@ class TrackedWindow {
   virtual bool is_minimized() const = 0;
   virtual bool is_fullscreen() const = 0;
   virtual bool is_visible() const = 0;
-  virtual bool is_decorated() const = 0;
   virtual std::vector<MonitorArea> monitors() const = 0;
 
   virtual void set_position(Position position) = 0;
   virtual void set_size(Size size) = 0;
   virtual void maximize() = 0;
   virtual void set_fullscreen(bool fullscreen) = 0;
-  virtual void set_decorated(bool decorated) = 0;
   virtual void show() = 0;
   virtual void focus() = 0;
 };

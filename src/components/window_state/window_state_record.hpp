@@ -6,7 +6,9 @@
 
 namespace ostrel::components::window_state {
 
-// Which window properties are saved and restored; combine with `|`.
+// Which window properties are saved and restored; combine with `|`. Windows keep the
+// decorations they were built with: DECORATIONS is part of the bit set, but nothing here
+// reads or applies it.
 enum StateFlag : std::uint32_t {
   SIZE = 1,
   POSITION = 2,

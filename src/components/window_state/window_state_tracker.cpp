@@ -53,7 +53,6 @@ void WindowStateTracker::window_created(const std::string& label, TrackedWindow&
 }
 
 void WindowStateTracker::restore(const WindowStateRecord& record, TrackedWindow& window) const {
-  if (has(DECORATIONS)) window.set_decorated(record.decorated);
   if (has(POSITION)) {
     const Position position =
         record.maximized ? Position{record.prev_x, record.prev_y} : Position{record.x, record.y};
@@ -73,7 +72,6 @@ void WindowStateTracker::refresh(WindowStateRecord& record, const TrackedWindow&
   const bool minimized = window.is_minimized();
   if (has(MAXIMIZED)) record.maximized = maximized;
   if (has(FULLSCREEN)) record.fullscreen = window.is_fullscreen();
-  if (has(DECORATIONS)) record.decorated = window.is_decorated();
   if (has(VISIBLE)) record.visible = window.is_visible();
   if (maximized || minimized) return;
   if (has(SIZE)) {

@@ -16,7 +16,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::uint32_t FLAGS_WITHOUT_DECORATIONS = 47;
-constexpr std::uint32_t ALL_FLAGS = 63;
 
 // A window whose state the test sets and whose requests it records, in order.
 class FakeWindow final : public TrackedWindow {
@@ -27,7 +26,6 @@ class FakeWindow final : public TrackedWindow {
   bool minimized = false;
   bool fullscreen = false;
   bool visible = true;
-  bool decorated = false;
   std::vector<MonitorArea> monitor_areas{{{0, 0}, {1920, 1080}}};
   std::vector<std::string> requests;
 
@@ -37,7 +35,6 @@ class FakeWindow final : public TrackedWindow {
   bool is_minimized() const override { return minimized; }
   bool is_fullscreen() const override { return fullscreen; }
   bool is_visible() const override { return visible; }
-  bool is_decorated() const override { return decorated; }
   std::vector<MonitorArea> monitors() const override { return monitor_areas; }
 
   void set_position(Position p) override {
@@ -49,9 +46,6 @@ class FakeWindow final : public TrackedWindow {
   void maximize() override { requests.emplace_back("maximize"); }
   void set_fullscreen(bool on) override {
     requests.emplace_back(on ? "fullscreen on" : "fullscreen off");
-  }
-  void set_decorated(bool on) override {
-    requests.emplace_back(on ? "decorated on" : "decorated off");
   }
   void show() override { requests.emplace_back("show"); }
   void focus() override { requests.emplace_back("focus"); }
@@ -136,15 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"position 0,0", "size 0x0", "fullscreen off"}}),
     [](const ::testing::TestParamInfo<RestoreCase>& case_info) { return case_info.param.name; });
 
-TEST_F(WindowStateTrackerTest, DecorationsAreRestoredOnlyWhenTheirFlagIsSet) {
-  save_table({{"main", {1000, 700, 10, 10, 0, 0, false, false, false, false}}});
-  FakeWindow without;
-  tracker(FLAGS_WITHOUT_DECORATIONS).window_created("main", without);
-  EXPECT_THAT(without.requests, ::testing::Not(::testing::Contains("decorated off")));
-
-  FakeWindow with;
-  tracker(ALL_FLAGS).window_created("main", with);
-  EXPECT_THAT(with.requests, ::testing::Contains("decorated off"));
+TEST_F(WindowStateTrackerTest, DecorationsAreNeverAppliedNorRefreshed) {
+  const WindowStateRecord saved{1000, 700, 10, 10, 0, 0, false, true, false, false};
+  save_table({{"main", saved}});
+  FakeWindow window;
+  auto persistence = tracker(63);
+  persistence.window_created("main", window);
+  persistence.exit({{"main", &window}});
+  EXPECT_FALSE(load_window_state(file()).at("main").decorated);
 }
 
 TEST_F(WindowStateTrackerTest, AnAllZeroRecordCountsAsAbsent) {
@@ -160,11 +153,9 @@ TEST_F(WindowStateTrackerTest, AnAllZeroRecordCountsAsAbsent) {
 TEST_F(WindowStateTrackerTest, ANewRecordIsFilledFromTheWindow) {
   FakeWindow window;
   window.visible = false;
-  window.decorated = false;
   auto persistence = tracker();
   persistence.window_created("main", window);
   EXPECT_THAT(window.requests, IsEmpty());
-  // "decorated" is not refreshed without its flag and keeps its new-record value.
   const WindowStateRecord expected{1280, 800, 100, 50, 0, 0, false, false, true, false};
   EXPECT_EQ(persistence.table().at("main"), expected);
 }

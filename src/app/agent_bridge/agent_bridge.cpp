@@ -1,0 +1,13 @@
+#include "app/agent_bridge/agent_bridge.hpp"
+
+namespace ostrel::app {
+
+AgentBridge::AgentBridge(AgentBridge&& other) noexcept
+    : pending(std::move(other.pending)),
+      generation(std::move(other.generation)),
+      next_id(other.next_id.load()) {
+  const std::lock_guard guard(other.running_lock);
+  running = std::exchange(other.running, std::nullopt);
+}
+
+}  // namespace ostrel::app
