@@ -1,0 +1,34 @@
+# The test configuration: the hosted host is a local HTTPS test host on a fixed port, and the
+# program trusts exactly one self-signed certificate for it, made here at configure time so
+# that no private key lives in the repository.
+option(OSTREL_E2E "Build the test configuration: a local hosted host and a generated certificate"
+       OFF)
+set(OSTREL_E2E_HOST "127.0.0.1" CACHE STRING "Address of the local test host")
+set(OSTREL_E2E_PORT "47443" CACHE STRING "Port of the local test host; compiled into the program")
+
+if(OSTREL_E2E)
+  set(OSTREL_E2E_CERT_DIR "${PROJECT_BINARY_DIR}/test-host")
+  set(OSTREL_E2E_CERT "${OSTREL_E2E_CERT_DIR}/cert.pem")
+  set(OSTREL_E2E_KEY "${OSTREL_E2E_CERT_DIR}/key.pem")
+  if(NOT EXISTS "${OSTREL_E2E_CERT}" OR NOT EXISTS "${OSTREL_E2E_KEY}")
+    find_program(OPENSSL_PROGRAM openssl REQUIRED)
+    file(MAKE_DIRECTORY "${OSTREL_E2E_CERT_DIR}")
+    if(OSTREL_E2E_HOST MATCHES "^[0-9.]+$")
+      set(alt_name "IP:${OSTREL_E2E_HOST}")
+    else()
+      set(alt_name "DNS:${OSTREL_E2E_HOST}")
+    endif()
+    execute_process(
+      COMMAND ${OPENSSL_PROGRAM} req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1
+              -nodes -days 3650 -subj "/CN=${OSTREL_E2E_HOST}"
+              -addext "subjectAltName=${alt_name}"
+              -keyout "${OSTREL_E2E_KEY}" -out "${OSTREL_E2E_CERT}"
+      RESULT_VARIABLE openssl_result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT openssl_result EQUAL 0)
+      message(FATAL_ERROR "openssl could not make the test host certificate")
+    endif()
+  endif()
+  # Normal variables shadow the cache, so switching the option off restores the release values.
+  set(OSTREL_HOSTED_HOST "${OSTREL_E2E_HOST}:${OSTREL_E2E_PORT}")
+  set(OSTREL_TRUSTED_TEST_CERT "${OSTREL_E2E_CERT}")
+endif()
