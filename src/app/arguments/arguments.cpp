@@ -15,7 +15,6 @@ constexpr std::string_view BYTES_PAYLOAD =
     "command {} expected a value for key {} but the IPC call used a bytes payload";
 constexpr std::string_view INVALID_TYPE = "invalid type: {}, expected {}";
 constexpr std::string_view INVALID_VALUE = "invalid value: {}, expected {}";
-constexpr std::string_view COMMAND_NOT_FOUND = "Command {} not found";
 
 constexpr std::string_view EXPECTED_STRING = "a string";
 constexpr std::string_view EXPECTED_BOOLEAN = "a boolean";
@@ -31,7 +30,7 @@ std::string invalid_value(const base::Json& found, std::string_view expected) {
 
 }  // namespace
 
-ArgumentReader::ArgumentReader(std::string_view command, const InvokePayload& payload)
+ArgumentReader::ArgumentReader(std::string_view command, const shell::InvokePayload& payload)
     : command_(command), payload_(&payload) {}
 
 tl::expected<const base::Json*, std::string> ArgumentReader::find(std::string_view key) const {
@@ -120,10 +119,6 @@ tl::expected<std::uint32_t, std::string> ArgumentReader::required_u32(std::strin
 
 std::string ArgumentReader::invalid_args(std::string_view key, std::string_view reason) const {
   return fmt::format(fmt::runtime(INVALID_ARGS), key, command_, reason);
-}
-
-std::string command_not_found(std::string_view command) {
-  return fmt::format(fmt::runtime(COMMAND_NOT_FOUND), command);
 }
 
 }  // namespace ostrel::app

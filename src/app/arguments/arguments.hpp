@@ -6,8 +6,8 @@
 #include <string_view>
 #include <tl/expected.hpp>
 
-#include "app/arguments/invoke_payload.hpp"
 #include "base/json/json.hpp"
+#include "shell/invoke.hpp"
 
 namespace ostrel::app {
 
@@ -17,7 +17,7 @@ namespace ostrel::app {
 // The reader refers to the command name and the payload; both must outlive it.
 class ArgumentReader {
  public:
-  ArgumentReader(std::string_view command, const InvokePayload& payload);
+  ArgumentReader(std::string_view command, const shell::InvokePayload& payload);
 
   tl::expected<std::string, std::string> required_text(std::string_view key) const;
   // JSON null counts as absent.
@@ -33,10 +33,7 @@ class ArgumentReader {
   std::string invalid_args(std::string_view key, std::string_view reason) const;
 
   std::string_view command_;
-  const InvokePayload* payload_;
+  const shell::InvokePayload* payload_;
 };
-
-// The command layer's answer to a name outside the command table.
-std::string command_not_found(std::string_view command);
 
 }  // namespace ostrel::app

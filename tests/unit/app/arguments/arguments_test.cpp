@@ -10,6 +10,7 @@ namespace ostrel::app {
 namespace {
 
 using base::Json;
+using shell::InvokePayload;
 
 InvokePayload json_payload(std::string_view text) { return {Json::parse(text)}; }
 
@@ -162,10 +163,6 @@ TEST(BytesPayload, FailsEveryKindOfArgument) {
   EXPECT_EQ(reader.optional_text("body").error(), bytes_error("body"));
   EXPECT_EQ(reader.optional_bool("force").error(), bytes_error("force"));
   EXPECT_EQ(reader.required_u32("count").error(), bytes_error("count"));
-}
-
-TEST(CommandNotFound, NamesTheCommandAsSent) {
-  EXPECT_EQ(command_not_found("Desktop_Notify"), "Command Desktop_Notify not found");
 }
 
 }  // namespace
