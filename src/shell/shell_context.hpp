@@ -30,13 +30,13 @@ struct TrustedCertificate {
 // What the shell takes from the application's configuration.
 struct ShellContext {
   // Names the per-user folders and the web-view profile.
-  std::string identifier;
+  std::string identifier{};
   // The front end's address: the hosted origin's root.
-  std::optional<base::Url> frontend_url;
-  std::optional<Icon> default_window_icon;
-  Gate gate;
+  std::optional<base::Url> frontend_url{};
+  std::optional<Icon> default_window_icon{};
+  Gate gate{};
   // Honoured only by builds configured with a trusted test certificate.
-  std::optional<TrustedCertificate> trusted_certificate;
+  std::optional<TrustedCertificate> trusted_certificate{};
 };
 
 }  // namespace ostrel::shell

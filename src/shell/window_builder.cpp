@@ -90,7 +90,7 @@ WindowBuilder& WindowBuilder::on_document_title(DocumentTitleHandler handler) {
   return *this;
 }
 
-Result<std::shared_ptr<Window>> WindowBuilder::build(const AppHandle& app) && {
+Result<std::shared_ptr<Window>> WindowBuilder::build(const AppHandle& app) {
   OSTREL_ASSERT_MAIN_THREAD();
   if (spec_.label.empty()) return tl::unexpected(std::string(WINDOW_LABEL_EMPTY));
   if (app.window(spec_.label)) {

@@ -102,9 +102,9 @@ class WindowBuilder {
   WindowBuilder& on_new_window(NewWindowHandler handler);
   WindowBuilder& on_document_title(DocumentTitleHandler handler);
 
-  // Main thread. The window is registered under its label before the components'
-  // window-created hooks run, and shown afterwards.
-  Result<std::shared_ptr<Window>> build(const AppHandle& app) &&;
+  // Main thread; takes the settings, so a builder builds once. The window is registered
+  // under its label before the components' window-created hooks run, and shown afterwards.
+  Result<std::shared_ptr<Window>> build(const AppHandle& app);
 
  private:
   WindowSpec spec_;

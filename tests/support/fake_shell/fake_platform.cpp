@@ -1,0 +1,104 @@
+#include "support/fake_shell/fake_shell.hpp"
+
+namespace ostrel::testing {
+
+void ManualRuntime::spawn(shell::Task task) {
+  const std::lock_guard lock(mutex_);
+  ready_.push_back(std::move(task));
+}
+
+void ManualRuntime::run_after(std::chrono::milliseconds delay, shell::Task task) {
+  const std::lock_guard lock(mutex_);
+  timers_.emplace(now_ + delay, std::move(task));
+}
+
+std::size_t ManualRuntime::run_ready() {
+  std::size_t count = 0;
+  for (;;) {
+    shell::Task task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (ready_.empty()) return count;
+      task = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    task();
+    ++count;
+  }
+}
+
+void ManualRuntime::advance(std::chrono::milliseconds duration) {
+  std::chrono::milliseconds end;
+  {
+    const std::lock_guard lock(mutex_);
+    end = now_ + duration;
+  }
+  for (;;) {
+    shell::Task task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (timers_.empty() || timers_.begin()->first > end) {
+        now_ = end;
+        break;
+      }
+      now_ = timers_.begin()->first;
+      task = std::move(timers_.begin()->second);
+      timers_.erase(timers_.begin());
+    }
+    task();
+  }
+  run_ready();
+}
+
+std::chrono::milliseconds ManualRuntime::now() const {
+  const std::lock_guard lock(mutex_);
+  return now_;
+}
+
+shell::Result<void> FakePlatform::start(const shell::ShellContext& /*context*/,
+                                        shell::AppHandle /*app*/) {
+  if (start_error) return tl::unexpected(*start_error);
+  started = true;
+  return {};
+}
+
+shell::Result<std::shared_ptr<shell::Window>> FakePlatform::create_window(shell::WindowSpec spec) {
+  if (window_error) return tl::unexpected(*std::exchange(window_error, std::nullopt));
+  auto window = FakeWindow::create(std::move(spec));
+  created.push_back(window);
+  return window;
+}
+
+void FakePlatform::run(std::function<void()> on_ready) {
+  on_ready();
+  while (!quit_called && run_posted() > 0) {
+  }
+}
+
+void FakePlatform::quit() { quit_called = true; }
+
+void FakePlatform::post(shell::Task task) {
+  const std::lock_guard lock(mutex_);
+  posted_.push_back(std::move(task));
+}
+
+std::size_t FakePlatform::run_posted() {
+  std::size_t count = 0;
+  for (;;) {
+    shell::Task task;
+    {
+      const std::lock_guard lock(mutex_);
+      if (posted_.empty() || quit_called) return count;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    task();
+    ++count;
+  }
+}
+
+void FakePlatform::deliver_event(std::string_view event, const std::string& payload) {
+  delivered.emplace_back(std::string(event), payload);
+}
+
+}  // namespace ostrel::testing
