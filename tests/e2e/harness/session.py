@@ -233,6 +233,9 @@ class Session:
     def maximize(self, window):
         x11.request_maximize(self.display, window)
 
+    def unmaximize(self, window):
+        x11.request_maximize(self.display, window, on=False)
+
     def wait_geometry(self, window, predicate, what, timeout=10):
         return wait_until(lambda: (lambda g: g if predicate(g) else None)(self.geometry(window)),
                           timeout, what)

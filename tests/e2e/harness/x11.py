@@ -6,6 +6,7 @@ import ctypes.util
 
 _CLIENT_MESSAGE = 33
 _SUBSTRUCTURE_MASKS = (1 << 19) | (1 << 20)
+_NET_WM_STATE_REMOVE = 0
 _NET_WM_STATE_ADD = 1
 
 
@@ -60,7 +61,8 @@ def request_close(display_name, window):
     _send(display_name, window, "WM_PROTOCOLS", ["WM_DELETE_WINDOW", 0], to_root=False)
 
 
-def request_maximize(display_name, window):
+def request_maximize(display_name, window, on=True):
+    action = _NET_WM_STATE_ADD if on else _NET_WM_STATE_REMOVE
     _send(display_name, window, "_NET_WM_STATE",
-          [_NET_WM_STATE_ADD, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", 1],
+          [action, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ", 1],
           to_root=True)

@@ -1,0 +1,41 @@
+"""A moved, resized, then maximised main window comes back maximised at the next start, and
+un-maximises to where it was."""
+
+from harness.program_files import read_window_state
+
+
+def is_maximized(session, window):
+    state = session.net_wm_state(window)
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def run(session, program):
+    app = session.start(program)
+    window = app.wait_window()
+    session.host.wait_result("loaded")
+    session.x("xdotool", "windowmove", str(window), "210", "150")
+    session.wait_geometry(window, lambda g: g[:2] == (210, 150), "the move to 210,150")
+    session.x("xdotool", "windowsize", str(window), "1000", "700")
+    session.wait_geometry(window, lambda g: g[2:] == (1000, 700), "the resize to 1000x700")
+    session.maximize(window)
+    session.wait_geometry(window, lambda g: g == (0, 0, 1920, 1080), "the maximised window")
+    session.screenshot("maximised")
+    session.close(window)
+    assert app.wait_exit() == 0
+
+    record = read_window_state(session)["main"]
+    assert record["maximized"], record
+    assert (record["width"], record["height"]) == (1000, 700), record
+    assert (record["prev_x"], record["prev_y"]) == (210, 150), record
+
+    second = session.start(program)
+    window = second.wait_window()
+    session.wait_geometry(window, lambda g: g == (0, 0, 1920, 1080), "the restored maximised window")
+    assert is_maximized(session, window), session.net_wm_state(window)
+    session.screenshot("restored")
+
+    session.unmaximize(window)
+    session.wait_geometry(window, lambda g: g == (210, 150, 1000, 700),
+                          "the size and position from before maximising")
+    session.close(window)
+    assert second.wait_exit() == 0
