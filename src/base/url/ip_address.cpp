@@ -14,16 +14,18 @@ constexpr std::string_view INVALID_IPV6 = "invalid IPv6 address";
 // Anything above this is out of range whatever its position, so larger values saturate here.
 constexpr std::uint64_t IPV4_NUMBER_CAP = std::uint64_t{1} << 33;
 
-int digit_value(char c, int radix) {
-  int value = 16;
+// 0 to 15 for a hex digit, 16 for anything else.
+int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') {
-    value = c - '0';
-  } else if (c >= 'a' && c <= 'f') {
-    value = c - 'a' + 10;
-  } else if (c >= 'A' && c <= 'F') {
-    value = c - 'A' + 10;
+    return c - '0';
   }
-  return value < radix ? value : -1;
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return 16;
 }
 
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
@@ -40,8 +42,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   }
   std::uint64_t value = 0;
   for (const char c : input) {
-    const int digit = digit_value(c, radix);
-    if (digit < 0) {
+    const int digit = hex_digit_value(c);
+    if (digit >= radix) {
       return std::nullopt;
     }
     value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
@@ -66,7 +68,7 @@ std::vector<std::string_view> split_on_dots(std::string_view input) {
 
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
 
-bool is_hex_digit(int c) { return c >= 0 && digit_value(static_cast<char>(c), 16) >= 0; }
+bool is_hex_digit(int c) { return c >= 0 && hex_digit_value(static_cast<char>(c)) < 16; }
 
 }  // namespace
 
@@ -160,7 +162,7 @@ tl::expected<Ipv6Address, std::string> parse_ipv6(std::string_view input) {
     unsigned value = 0;
     std::size_t length = 0;
     while (length < 4 && is_hex_digit(at(pointer))) {
-      value = value * 16 + static_cast<unsigned>(digit_value(input[pointer], 16));
+      value = value * 16 + static_cast<unsigned>(hex_digit_value(input[pointer]));
       ++pointer;
       ++length;
     }
