@@ -17,26 +17,28 @@ std::string kebab_case(std::string_view command) {
   return name;
 }
 
-void add_pair(PermissionManifest& manifest, std::string_view name, std::string_view command) {
-  auto allow = std::string(ALLOW_PREFIX) + std::string(name);
-  auto deny = std::string(DENY_PREFIX) + std::string(name);
-  manifest.permissions.emplace(allow, PermissionEntry{.identifier = allow,
-                                                      .allowed_commands = {std::string(command)},
-                                                      .denied_commands = {},
-                                                      .allowed_scope = std::nullopt});
+void add_pair(PermissionManifest& manifest, const PermissionPair& pair) {
+  auto allow = std::string(ALLOW_PREFIX) + std::string(pair.name);
+  auto deny = std::string(DENY_PREFIX) + std::string(pair.name);
+  manifest.permissions.emplace(allow,
+                               PermissionEntry{.identifier = allow,
+                                               .allowed_commands = {std::string(pair.command)},
+                                               .denied_commands = {},
+                                               .allowed_scope = std::nullopt});
   manifest.permissions.emplace(deny, PermissionEntry{.identifier = deny,
                                                      .allowed_commands = {},
-                                                     .denied_commands = {std::string(command)},
+                                                     .denied_commands = {std::string(pair.command)},
                                                      .allowed_scope = std::nullopt});
 }
 
 PermissionManifest build_manifest(const ManifestSource& source) {
   PermissionManifest manifest;
   for (const auto command : source.commands) {
-    add_pair(manifest, kebab_case(command), command);
+    const auto name = kebab_case(command);
+    add_pair(manifest, {.name = name, .command = command});
   }
   for (const auto& alias : source.aliases) {
-    add_pair(manifest, alias.name, alias.command);
+    add_pair(manifest, alias);
   }
   if (source.default_members) {
     manifest.default_set = PermissionGroup{

@@ -245,7 +245,7 @@ constexpr Names DEEP_LINK_DEFAULT = {"allow-get-current"};
 
 // "ask" and "confirm" are message boxes too, so their permissions govern "message".
 constexpr Names DIALOG_COMMANDS = {"message", "open", "save"};
-constexpr PermissionAlias DIALOG_ALIASES[] = {{"ask", "message"}, {"confirm", "message"}};
+constexpr PermissionPair DIALOG_ALIASES[] = {{"ask", "message"}, {"confirm", "message"}};
 constexpr Names DIALOG_DEFAULT = {"allow-message", "allow-save", "allow-open"};
 
 constexpr Names LOG_COMMANDS = {"log"};

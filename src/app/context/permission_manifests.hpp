@@ -6,8 +6,8 @@
 
 namespace ostrel::app {
 
-// An allow-/deny- pair whose name differs from the command it governs.
-struct PermissionAlias {
+// The name of an allow-/deny- pair of entries and the command both govern.
+struct PermissionPair {
   std::string_view name;
   std::string_view command;
 };
@@ -17,7 +17,8 @@ struct PermissionAlias {
 struct ManifestSource {
   std::string_view key;
   std::span<const std::string_view> commands;
-  std::span<const PermissionAlias> aliases;
+  // Pairs named otherwise than their command.
+  std::span<const PermissionPair> aliases;
   std::optional<std::span<const std::string_view>> default_members;
 };
 
