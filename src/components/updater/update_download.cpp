@@ -1,0 +1,67 @@
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "base/base64/base64.hpp"
+#include "base/log/log.hpp"
+#include "base/minisign/minisign.hpp"
+#include "components/updater/display_url.hpp"
+#include "components/updater/signed_version.hpp"
+#include "components/updater/updater.hpp"
+#include "components/updater/updater_log.hpp"
+
+namespace ostrel::components::updater {
+namespace {
+
+constexpr std::string_view DOWNLOAD_ACCEPT = "application/octet-stream";
+constexpr std::string_view DOWNLOAD_FAILED = "Download request failed with status: {}";
+constexpr std::string_view NOT_HTTPS_WARNING =
+    "the installer is downloaded from {} without https; only its signature protects it";
+constexpr std::string_view VERIFY_FAILED = "the update signature check failed: {}";
+constexpr std::string_view BAD_PUBLIC_KEY = "the update public key is not valid Base64";
+constexpr std::string_view BAD_SIGNATURE = "the update signature is not valid Base64";
+
+tl::unexpected<std::string> verify_failed(std::string_view reason) {
+  return tl::unexpected(fmt::format(fmt::runtime(VERIFY_FAILED), reason));
+}
+
+}  // namespace
+
+tl::expected<std::vector<std::uint8_t>, std::string> FoundUpdate::download(
+    const ChunkCallback& on_chunk, const std::function<void()>& on_finish) const {
+  if (download_url_.scheme() != "https") {
+    OSTREL_LOG_WARN(UPDATER_LOG, fmt::runtime(NOT_HTTPS_WARNING), display_url(download_url_));
+  }
+  auto response =
+      http_get({download_url_, std::string(DOWNLOAD_ACCEPT), MAX_DOWNLOAD_SIZE, on_chunk},
+               context_->settings.http);
+  if (!response) return tl::unexpected(response.error());
+  if (response->status < 200 || response->status > 299) {
+    return tl::unexpected(fmt::format(fmt::runtime(DOWNLOAD_FAILED), response->status));
+  }
+  if (on_finish) on_finish();
+  if (auto verified = verify(response->body); !verified) {
+    return tl::unexpected(verified.error());
+  }
+  return std::move(response->body);
+}
+
+tl::expected<void, std::string> FoundUpdate::verify(std::span<const std::uint8_t> bytes) const {
+  const auto key_file = base::decode_base64(context_->settings.pubkey);
+  if (!key_file) return verify_failed(BAD_PUBLIC_KEY);
+  const auto key = base::minisign::parse_public_key(*key_file);
+  if (!key) return verify_failed(key.error());
+  const auto signature_file = base::decode_base64(signature_);
+  if (!signature_file) return verify_failed(BAD_SIGNATURE);
+  const auto signature = base::minisign::parse_signature(*signature_file);
+  if (!signature) return verify_failed(signature.error());
+  if (auto valid = base::minisign::verify(*key, *signature, bytes); !valid) {
+    return verify_failed(valid.error());
+  }
+  if (auto named = check_signed_version(signature->trusted_comment, version_text_); !named) {
+    return verify_failed(named.error());
+  }
+  return {};
+}
+
+}  // namespace ostrel::components::updater

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/semver/semver.hpp"
+#include "base/url/url.hpp"
+
+namespace ostrel::components::updater {
+
+// How the installer asks the user: "basicUi", "quiet" or "passive" in the configuration.
+enum class InstallMode { BasicUi, Quiet, Passive };
+
+// The kind of installer the program was packaged with.
+enum class InstallerKind { Nsis, Msi, Deb, Rpm, AppImage, Unknown };
+
+// What the release feed's platform entries are keyed by.
+struct Platform {
+  std::string target;
+  std::string arch;
+  InstallerKind installer_kind = InstallerKind::Unknown;
+};
+
+// The platform this build runs on: a Linux x86-64 program that replaces its own executable.
+Platform this_platform();
+
+// What the update component's requests need besides the URL.
+struct HttpSettings {
+  // Tests only: a PEM file of certificates trusted in place of the system's bundle. The
+  // program never sets it, so its certificates are checked against the system store.
+  std::optional<std::filesystem::path> extra_trusted_certificate;
+};
+
+struct UpdaterSettings {
+  std::vector<base::Url> endpoints;
+  std::string pubkey;  // Base64 text of a minisign public-key file
+  InstallMode install_mode = InstallMode::Passive;
+  base::SemVer running_version;
+  std::string app_name;
+  std::vector<std::string> args;  // the process's arguments without the program path
+  std::filesystem::path executable;
+  Platform platform = this_platform();
+  HttpSettings http;
+};
+
+}  // namespace ostrel::components::updater
