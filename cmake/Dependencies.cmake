@@ -20,5 +20,11 @@ if(OSTREL_BUILD_TESTS)
 endif()
 
 # Tests read conformance data in place, beside the checkout.
-set(OSTREL_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata" CACHE PATH
-    "Folder of the shared conformance data")
+set(_testdata_default "${PROJECT_SOURCE_DIR}/../shared/testdata")
+if(NOT EXISTS "${_testdata_default}" AND EXISTS "/work/shared/testdata")
+  set(_testdata_default "/work/shared/testdata")
+endif()
+set(OSTREL_TESTDATA_DIR "${_testdata_default}" CACHE PATH "Folder of the shared conformance data")
+if(OSTREL_BUILD_TESTS AND NOT EXISTS "${OSTREL_TESTDATA_DIR}/url/urltestdata.json")
+  message(WARNING "No conformance data in ${OSTREL_TESTDATA_DIR}: set OSTREL_TESTDATA_DIR")
+endif()
