@@ -32,7 +32,7 @@ struct GateRequest {
   bool local_content;
 };
 
-// The grants that admit the call, or the refusal text the page gets.
+// The grants that admit the call (pointing into rules), or the refusal text the page gets.
 tl::expected<std::vector<const CommandGrant*>, std::string> admit_call(const AccessRules& rules,
                                                                        const GateRequest& request);
 
