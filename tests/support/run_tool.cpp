@@ -4,9 +4,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+
 extern char** environ;
 
 namespace ostrel::testing {
+namespace {
+
+constexpr const char* SYSTEM_PYTHON = "/usr/bin/python3";
+
+}  // namespace
 
 int run_tool(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
@@ -26,6 +33,10 @@ int run_tool(const std::vector<std::string>& arguments) {
   while (waitpid(pid, &status, 0) < 0) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string system_python() {
+  return std::filesystem::exists(SYSTEM_PYTHON) ? std::string(SYSTEM_PYTHON) : "python3";
 }
 
 }  // namespace ostrel::testing

@@ -9,4 +9,7 @@ namespace ostrel::testing {
 // result is its exit code, or -1 when it could not be started or did not exit normally.
 int run_tool(const std::vector<std::string>& arguments);
 
+// The distribution's Python 3: quicker to start than a wrapper found first on PATH.
+std::string system_python();
+
 }  // namespace ostrel::testing

@@ -111,9 +111,9 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   curl_easy_setopt(handle, CURLOPT_PROXY, proxy->value_or("").c_str());
   curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT).count()));
+                   static_cast<long>(std::chrono::milliseconds(settings.connect_timeout).count()));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(HTTP_STALL_TIMEOUT.count()));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_timeout.count()));
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request.max_body_size));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);

@@ -14,13 +14,6 @@
 
 namespace ostrel::components::updater {
 
-// A peer that accepts the connection and then says nothing, or stalls in the middle of a
-// body, cannot hold the update task: connecting (TCP and TLS) must end within
-// HTTP_CONNECT_TIMEOUT, and a transfer that receives nothing for HTTP_STALL_TIMEOUT is
-// dropped. No limit is put on the whole transfer, so a slow but moving download completes.
-inline constexpr std::chrono::seconds HTTP_CONNECT_TIMEOUT{30};
-inline constexpr std::chrono::seconds HTTP_STALL_TIMEOUT{60};
-
 // Sent with every request of the update component.
 inline constexpr std::string_view USER_AGENT = "ostrel-updater/1.0";
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,8 +27,18 @@ struct Platform {
 // The platform this build runs on: a Linux x86-64 program that replaces its own executable.
 Platform this_platform();
 
+// A peer that accepts the connection and then says nothing, or stalls in the middle of a
+// body, cannot hold the update task: connecting (TCP and TLS) must end within
+// HTTP_CONNECT_TIMEOUT, and a transfer that receives nothing for HTTP_STALL_TIMEOUT is
+// dropped. No limit is put on the whole transfer, so a slow but moving download completes.
+inline constexpr std::chrono::seconds HTTP_CONNECT_TIMEOUT{30};
+inline constexpr std::chrono::seconds HTTP_STALL_TIMEOUT{60};
+
 // What the update component's requests need besides the URL.
 struct HttpSettings {
+  // Tests shorten these; the program keeps them.
+  std::chrono::seconds connect_timeout = HTTP_CONNECT_TIMEOUT;
+  std::chrono::seconds stall_timeout = HTTP_STALL_TIMEOUT;
   // Tests only: a PEM file of certificates trusted in place of the system's bundle. The
   // program never sets it, so its certificates are checked against the system store.
   std::optional<std::filesystem::path> extra_trusted_certificate;

@@ -21,7 +21,7 @@ std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin
 std::vector<std::uint8_t> make_zip(
     const ScratchFolder& folder, const std::vector<std::pair<std::string, std::string>>& entries) {
   std::vector<std::string> command = {
-      "python3", "-c",
+      testing::system_python(), "-c",
       "import sys, zipfile\n"
       "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
       "    for name, data in zip(sys.argv[2::2], sys.argv[3::2]):\n"

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+
+#include "components/updater/http_client.hpp"
+#include "updater_fixture.hpp"
+
+namespace ostrel::components::updater {
+namespace {
+
+// Sets environment variables for one test and restores them after.
+class ScopedEnvironment {
+ public:
+  void set(const std::string& name, const std::string& value) {
+    remember(name);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  void unset(const std::string& name) {
+    remember(name);
+    unsetenv(name.c_str());
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  void remember(const std::string& name) {
+    if (saved_.count(name) == 0) {
+      const char* value = std::getenv(name.c_str());
+      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class UpdateNetwork : public UpdaterWithPeers {
+ protected:
+  void SetUp() override {
+    UpdaterWithPeers::SetUp();
+    for (const char* name : {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "ALL_PROXY",
+                             "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD"}) {
+      environment.unset(name);
+    }
+    server().set_routes({{"/latest.json", {{"status", 204}}}});
+  }
+  ScopedEnvironment environment;
+};
+
+TEST_F(UpdateNetwork, RequestsTunnelThroughAnAuthenticatingProxy) {
+  const testing::HttpProxy proxy(peers->folder / "proxy-ok", "updater", "s3cret");
+  environment.set("HTTPS_PROXY", "http://updater:s3cret@127.0.0.1:" + std::to_string(proxy.port()));
+  const auto checked = updater({server().url("/latest.json")}).check();
+  ASSERT_TRUE(checked.has_value()) << checked.error();
+  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + std::to_string(server().port())),
+            std::string::npos)
+      << proxy.log();
+  EXPECT_EQ(server().requested_paths(), std::vector<std::string>{"/latest.json"});
+}
+
+TEST_F(UpdateNetwork, AProxyThatRefusesTheCredentialsFailsTheRequest) {
+  const testing::HttpProxy proxy(peers->folder / "proxy-refuses", "updater", "s3cret");
+  environment.set("https_proxy", "127.0.0.1:" + std::to_string(proxy.port()));
+  const auto checked = updater({server().url("/latest.json")}).check();
+  ASSERT_FALSE(checked.has_value());
+  EXPECT_TRUE(server().requests().empty());
+}
+
+TEST_F(UpdateNetwork, NoProxyAndRequestMethodGoDirect) {
+  const testing::HttpProxy proxy(peers->folder / "proxy-bypassed", "updater", "s3cret");
+  environment.set("ALL_PROXY", "http://updater:s3cret@127.0.0.1:" + std::to_string(proxy.port()));
+  environment.set("NO_PROXY", "localhost,127.0.0.0/8");
+  ASSERT_TRUE(updater({server().url("/latest.json")}).check().has_value());
+
+  environment.unset("NO_PROXY");
+  environment.set("REQUEST_METHOD", "GET");
+  ASSERT_TRUE(updater({server().url("/latest.json")}).check().has_value());
+  EXPECT_EQ(proxy.log().find("CONNECT 127.0.0.1"), std::string::npos) << proxy.log();
+  EXPECT_EQ(server().requests().size(), 2U);
+}
+
+TEST_F(UpdateNetwork, AnInvalidProxySettingFailsWithoutShowingIt) {
+  environment.set("HTTPS_PROXY", "ftp://user:hunter2@proxy.test");
+  const auto checked = updater({server().url("/latest.json")}).check();
+  ASSERT_FALSE(checked.has_value());
+  EXPECT_EQ(checked.error(), "the request to " + server().url("/latest.json") +
+                                 " failed: a proxy setting has the unsupported scheme \"ftp\"");
+}
+
+TEST_F(UpdateNetwork, APeerThatStallsIsDroppedAfterTheStallTimeout) {
+  server().set_routes({{"/stall", {{"stall", true}}}});
+  HttpSettings http{.connect_timeout = std::chrono::seconds(5),
+                    .stall_timeout = std::chrono::seconds(1),
+                    .extra_trusted_certificate = peers->certificate.certificate};
+  const auto url = base::Url::parse(server().url("/stall")).value();
+  const auto response = http_get({url, "application/json", 1000, {}}, http);
+  ASSERT_FALSE(response.has_value());
+  EXPECT_TRUE(
+      response.error().starts_with("the request to " + server().url("/stall") + " failed: "))
+      << response.error();
+}
+
+TEST_F(UpdateNetwork, ABodyLargerThanTheBoundIsRefused) {
+  const std::string large(5000, 'x');
+  server().set_routes({{"/sized", {{"body", large}}},
+                       {"/chunked", {{"body", large}, {"chunked", true}}},
+                       {"/fits", {{"body", large}, {"chunked", true}}}});
+  const HttpSettings http{.extra_trusted_certificate = peers->certificate.certificate};
+  for (const char* path : {"/sized", "/chunked"}) {
+    const auto url = base::Url::parse(server().url(path)).value();
+    const auto response = http_get({url, "application/octet-stream", 4999, {}}, http);
+    ASSERT_FALSE(response.has_value()) << path;
+    EXPECT_EQ(response.error(),
+              "the response from " + server().url(path) + " is larger than 4999 bytes");
+  }
+  const auto url = base::Url::parse(server().url("/fits")).value();
+  const auto response = http_get({url, "application/octet-stream", 5000, {}}, http);
+  ASSERT_TRUE(response.has_value()) << response.error();
+  EXPECT_EQ(response->body.size(), 5000U);
+}
+
+}  // namespace
+}  // namespace ostrel::components::updater
