@@ -18,13 +18,11 @@ def run(session, program):
     app = session.start(program)
     window = app.wait_window()
     layout = session.host.wait_result("layout")
-    session.wait_geometry(window, lambda g: g[2:] == (layout["inner"]["width"],
-                                                      layout["inner"]["height"]),
-                          "the web view to fill the window")
+    left, top = session.content_offset(window)
     for target, prevented in EXPECTED_PREVENTED.items():
         centre = layout["centres"][target]
-        session.x("xdotool", "mousemove", "--window", str(window), str(centre["x"]),
-                  str(centre["y"]), "click", "3")
+        session.x("xdotool", "mousemove", "--window", str(window), str(left + centre["x"]),
+                  str(top + centre["y"]), "click", "3")
         result = session.host.wait_result(f"contextmenu-{target}")
         assert result == {"prevented": prevented}, (target, result)
         if not prevented:

@@ -11,8 +11,8 @@ def run(session, program):
     write_window_state_text(session, MALFORMED)
     app = session.start(program)
     window = app.wait_window()
-    session.host.wait_result("loaded")
-    session.wait_geometry(window, lambda g: g[2:] == (1280, 800), "the built-in size")
+    session.host.wait_result_matching(
+        "size", lambda s: (s["width"], s["height"]) == (1280, 800), "the built-in size")
     assert "MAXIMIZED" not in session.net_wm_state(window)
     session.close(window)
     assert app.wait_exit() == 0

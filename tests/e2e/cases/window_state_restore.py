@@ -15,8 +15,13 @@ def run(session, program):
     session.host.wait_result("loaded")
     session.x("xdotool", "windowmove", str(window), "210", "150")
     session.wait_geometry(window, lambda g: g[:2] == (210, 150), "the move to 210,150")
+    origin = session.content_origin(window)
     session.x("xdotool", "windowsize", str(window), "1000", "700")
     session.wait_geometry(window, lambda g: g[2:] == (1000, 700), "the resize to 1000x700")
+    left, _ = session.content_offset(window)
+    size = session.host.wait_result_matching(
+        "size", lambda s: s["width"] == 1000 - 2 * left and s["height"] < 800,
+        "the page to follow the resize")
     session.maximize(window)
     session.wait_geometry(window, lambda g: g == (0, 0, 1920, 1080), "the maximised window")
     session.screenshot("maximised")
@@ -25,8 +30,8 @@ def run(session, program):
 
     record = read_window_state(session)["main"]
     assert record["maximized"], record
-    assert (record["width"], record["height"]) == (1000, 700), record
-    assert (record["prev_x"], record["prev_y"]) == (210, 150), record
+    assert (record["width"], record["height"]) == (size["width"], size["height"]), record
+    assert (record["prev_x"], record["prev_y"]) == origin, (record, origin)
 
     second = session.start(program)
     window = second.wait_window()

@@ -221,6 +221,21 @@ class Session:
     def size(self, window):
         return self.geometry(window)[2:]
 
+    def content_offset(self, window):
+        """The shadow margin the toolkit may draw inside the X window, left and top."""
+        region = self.prop(window, "_NET_WM_OPAQUE_REGION")
+        if "=" not in region:
+            return 0, 0
+        left, top = (int(v) for v in region.split("=", 1)[1].split(",")[:2])
+        return left, top
+
+    def content_origin(self, window):
+        """Where the window's content starts on the screen: the toolkit may draw a shadow
+        margin around it inside the X window, which the opaque region leaves out."""
+        x, y, _, _ = self.geometry(window)
+        left, top = self.content_offset(window)
+        return x + left, y + top
+
     def prop(self, window, name):
         return self.x("xprop", "-id", str(window), name).strip()
 

@@ -124,6 +124,20 @@ class TestHost:
                 self._changed.wait(remaining)
             return self.results[name][0]
 
+    def wait_result_matching(self, name, predicate, what, timeout=15):
+        """The first value posted under the name for which predicate() holds."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for _, value in self.results.get(name, []):
+                    if predicate(value):
+                        return value
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise AssertionError(f"no result '{name}' with {what} within {timeout} s; "
+                                         f"got {[v for _, v in self.results.get(name, [])]}")
+                self._changed.wait(remaining)
+
     def requests_for(self, path):
         with self._changed:
             return [r for r in self.requests if urllib.parse.urlsplit(r["path"]).path == path]

@@ -1,0 +1,71 @@
+"""Cold start to the first load of the page: the program against a bare WebKitGTK window.
+
+Both load the same page from the same local HTTPS host on the same private X display, in
+alternating pairs; the time is from spawning the process to the page's load event reaching
+the host. Prints both medians and their ratio."""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+
+from harness.session import Session  # noqa: E402
+
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "pages")
+GOAL = 1.10
+
+
+def one_start(session, command):
+    session.host.clear_results()
+    started = time.monotonic()
+    program = session.start(*command)
+    try:
+        arrived, _ = session.host.wait_result_entry("loaded", timeout=30)
+    finally:
+        program.end()
+    return arrived - started
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--baseline", required=True)
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("--pairs", type=int, default=9)
+    args = parser.parse_args()
+
+    with Session(args.output, PAGES, args.port, args.cert, args.key) as session:
+        session.host.root_page = "bench/startup.html"
+        program = [args.program]
+        baseline = [args.baseline, session.url("/"), args.cert, "127.0.0.1"]
+        # The first start of each fills the page cache and the engine's folders.
+        one_start(session, program)
+        one_start(session, baseline)
+        times = {"program": [], "baseline": []}
+        for pair in range(args.pairs):
+            order = [("program", program), ("baseline", baseline)]
+            if pair % 2:
+                order.reverse()
+            for name, command in order:
+                times[name].append(one_start(session, command))
+
+    program_ms = statistics.median(times["program"]) * 1000
+    baseline_ms = statistics.median(times["baseline"]) * 1000
+    ratio = program_ms / baseline_ms
+    print(f"cold start to first page load, median of {args.pairs} paired runs")
+    print(f"  bare WebKitGTK window: {baseline_ms:7.0f} ms  "
+          f"({', '.join(f'{t * 1000:.0f}' for t in times['baseline'])})")
+    print(f"  ostrel-desktop:        {program_ms:7.0f} ms  "
+          f"({', '.join(f'{t * 1000:.0f}' for t in times['program'])})")
+    print(f"  ratio: {ratio:.2f}x (goal at most {GOAL:.2f}x)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
