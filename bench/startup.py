@@ -39,6 +39,7 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--pairs", type=int, default=9)
     args = parser.parse_args()
+    args.cert = os.path.abspath(args.cert)
 
     with Session(args.output, PAGES, args.port, args.cert, args.key) as session:
         session.host.root_page = "bench/startup.html"

@@ -194,7 +194,7 @@ class Session:
         env = self.env()
         env.update(extra_env or {})
         with open(log_path, "wb") as log:
-            process = subprocess.Popen([executable, *args], env=env, stdout=log,
+            process = subprocess.Popen([os.path.abspath(executable), *args], env=env, stdout=log,
                                        stderr=subprocess.STDOUT, start_new_session=True,
                                        cwd=self.home)
         program = Program(self, process, log_path)
