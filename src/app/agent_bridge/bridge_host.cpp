@@ -3,7 +3,6 @@
 #include <system_error>
 #include <thread>
 
-#include "base/paths/paths.hpp"
 #include "base/process/system_error.hpp"
 
 namespace ostrel::app {
@@ -15,15 +14,6 @@ tl::expected<void, std::string> start_detached_thread(std::function<void()> body
     return tl::unexpected(base::system_error_text(error.code().value()));
   }
   return {};
-}
-
-BridgeHost installed_bridge_host(EventSink emit_event) {
-  std::optional<std::filesystem::path> folder;
-  if (const auto executable = base::executable_path();
-      executable && executable->has_parent_path()) {
-    folder = executable->parent_path();
-  }
-  return BridgeHost{folder, folder, std::move(emit_event), start_detached_thread};
 }
 
 }  // namespace ostrel::app

@@ -30,7 +30,4 @@ struct BridgeHost {
   ThreadStarter start_thread = start_detached_thread;
 };
 
-// The installed program's host: the executable's folder serves as both folders.
-BridgeHost installed_bridge_host(EventSink emit_event);
-
 }  // namespace ostrel::app
