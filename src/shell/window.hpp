@@ -29,16 +29,24 @@ using NativeWindowHandle = void*;
 
 struct WindowMoved {
   PhysicalPosition position;  // outer position
+  bool operator==(const WindowMoved&) const = default;
 };
 struct WindowResized {
   PhysicalSize size;  // inner size
+  bool operator==(const WindowResized&) const = default;
 };
 // Maximised, minimised or full-screen changed; ask the window for the new state.
-struct WindowStateChanged {};
+struct WindowStateChanged {
+  bool operator==(const WindowStateChanged&) const = default;
+};
 // The user or the program asked the window to close; it is still there.
-struct WindowCloseRequested {};
+struct WindowCloseRequested {
+  bool operator==(const WindowCloseRequested&) const = default;
+};
 // The native window is gone; every later request answers WINDOW_CLOSED.
-struct WindowDestroyed {};
+struct WindowDestroyed {
+  bool operator==(const WindowDestroyed&) const = default;
+};
 
 using WindowEvent = std::variant<WindowMoved, WindowResized, WindowStateChanged,
                                  WindowCloseRequested, WindowDestroyed>;

@@ -96,7 +96,9 @@ class WindowBuilder {
   WindowBuilder& drag_and_drop(bool on);
   // A script for the top frame only, run at document start after the earlier ones.
   WindowBuilder& initialization_script(std::string script);
-  // The page's requested inner size and position, and the engine's prepared web view.
+  // The page's requested inner size and position, and the engine's prepared web view. On the
+  // GTK backend that view's pages run the requesting web view's scripts, whatever the
+  // builder's own are: WebKitGTK gives a page opened by another the opener's user content.
   WindowBuilder& features(WindowFeatures features);
   WindowBuilder& on_navigation(NavigationHandler handler);
   WindowBuilder& on_new_window(NewWindowHandler handler);

@@ -1,45 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
-#include <optional>
 
 #include "components/updater/http_client.hpp"
 #include "updater_fixture.hpp"
 
 namespace ostrel::components::updater {
 namespace {
-
-// Sets environment variables for one test and restores them after.
-class ScopedEnvironment {
- public:
-  void set(const std::string& name, const std::string& value) {
-    remember(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void unset(const std::string& name) {
-    remember(name);
-    unsetenv(name.c_str());
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  void remember(const std::string& name) {
-    if (saved_.count(name) == 0) {
-      const char* value = std::getenv(name.c_str());
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 class UpdateNetwork : public UpdaterWithPeers {
  protected:
@@ -51,7 +18,7 @@ class UpdateNetwork : public UpdaterWithPeers {
     }
     server().set_routes({{"/latest.json", {{"status", 204}}}});
   }
-  ScopedEnvironment environment;
+  testing::ScopedEnvironment environment;
 };
 
 TEST_F(UpdateNetwork, RequestsTunnelThroughAnAuthenticatingProxy) {

@@ -3,8 +3,10 @@
 // Real peers of the update component: a local release feed and download server (HTTPS with a
 // certificate made here, or plain HTTP), and an HTTP proxy.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -111,6 +113,37 @@ class HttpProxy {
   std::filesystem::path log_;
   int port_;
   std::optional<BackgroundProcess> process_;
+};
+
+// Sets environment variables for one test and restores them after.
+class ScopedEnvironment {
+ public:
+  void set(const std::string& name, const std::string& value) {
+    remember(name);
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  void unset(const std::string& name) {
+    remember(name);
+    unsetenv(name.c_str());
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  void remember(const std::string& name) {
+    if (saved_.count(name) == 0) {
+      const char* value = std::getenv(name.c_str());
+      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
 };
 
 }  // namespace ostrel::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -185,6 +186,20 @@ void run_with_a_failing_setup() {
 TEST_F(AppDeathTest, ASetupErrorIsFatal) {
   EXPECT_EXIT(run_with_a_failing_setup(), ::testing::ExitedWithCode(101),
               "^Failed to setup app: no web view\n$");
+}
+
+// Restarts once; the new start of the same executable with the same arguments sees the mark
+// and ends with 5.
+void restart_once() {
+  if (std::getenv("OSTREL_RESTARTED") != nullptr) std::_Exit(5);
+  ::setenv("OSTREL_RESTARTED", "1", 1);
+  auto [app, platform] = build(Builder());
+  app.handle().restart();
+}
+
+TEST_F(AppDeathTest, RestartStartsTheSameExecutableWithTheSameArguments) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(restart_once(), ::testing::ExitedWithCode(5), "");
 }
 
 class AppTest : public ::testing::Test {

@@ -1,0 +1,71 @@
+#include "app/updates/update_task.hpp"
+
+#include <utility>
+
+#include "app/context/embedded_config.hpp"
+#include "app/context/package_info.hpp"
+#include "app/updates/update_cycle.hpp"
+#include "base/paths/paths.hpp"
+#include "components/updater/updater_config.hpp"
+
+namespace ostrel::app {
+namespace {
+
+constexpr std::string_view UPDATER_CONFIG_KEY = "updater";
+constexpr std::string_view NO_UPDATER_CONFIG = "the program has no updater configuration";
+
+void schedule_cycle(shell::AppHandle app, std::shared_ptr<const UpdateServiceHooks> hooks,
+                    std::chrono::milliseconds delay) {
+  app.run_after(delay, [app, hooks] {
+    run_update_cycle(app, *hooks,
+                     [app, hooks] { schedule_cycle(app, hooks, UPDATE_CHECK_INTERVAL); });
+  });
+}
+
+}  // namespace
+
+bool PendingUpdate::holds(std::string_view version) const {
+  const std::lock_guard lock(*mutex_);
+  return version_ == version;
+}
+
+tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_builder(
+    const shell::AppHandle& app) {
+  auto config = build_embedded_config();
+  if (!config) return tl::unexpected(config.error());
+  auto package = build_package_info();
+  if (!package) return tl::unexpected(package.error());
+  const auto updater_config = config->components.find(UPDATER_CONFIG_KEY);
+  if (updater_config == config->components.end()) {
+    return tl::unexpected(std::string(NO_UPDATER_CONFIG));
+  }
+  auto read = components::updater::read_updater_config(updater_config->second);
+  if (!read) return tl::unexpected(read.error());
+
+  components::updater::UpdaterSettings settings;
+  settings.endpoints = std::move(read->endpoints);
+  settings.pubkey = std::move(read->pubkey);
+  settings.install_mode = read->install_mode;
+  settings.running_version = std::move(package->version);
+  settings.app_name = std::move(package->name);
+  if (!app.args().empty()) settings.args.assign(app.args().begin() + 1, app.args().end());
+  settings.executable = base::executable_path().value_or(std::filesystem::path());
+  return components::updater::UpdaterBuilder(std::move(settings));
+}
+
+void start_update_check(shell::App& app) {
+  app.handle().try_manage(PendingUpdate{});
+  const shell::AppHandle task_app = app.handle();
+  task_app.spawn([task_app] {
+    run_update_loop(task_app,
+                    {.make_builder = [task_app] { return make_updater_builder(task_app); },
+                     .restart = [task_app] { task_app.restart(); }});
+  });
+}
+
+void run_update_loop(shell::AppHandle app, UpdateServiceHooks hooks) {
+  schedule_cycle(std::move(app), std::make_shared<const UpdateServiceHooks>(std::move(hooks)),
+                 UPDATE_FIRST_CHECK_DELAY);
+}
+
+}  // namespace ostrel::app

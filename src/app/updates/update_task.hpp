@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tl/expected.hpp>
+
+#include "components/updater/updater.hpp"
+#include "shell/app.hpp"
+
+namespace ostrel::app {
+
+inline constexpr std::chrono::seconds UPDATE_FIRST_CHECK_DELAY{10};
+// Counted from the end of a cycle, whatever its outcome.
+inline constexpr std::chrono::seconds UPDATE_CHECK_INTERVAL{21600};
+// Read afresh at every cycle; when set, it replaces the configured release feed endpoint.
+inline constexpr std::string_view UPDATE_URL_VARIABLE = "OSTREL_UPDATE_URL";
+
+// A release that this run should not download or offer again. Nothing records one, so every
+// cycle offers a newer release it finds.
+class PendingUpdate {
+ public:
+  // True when the held version is, byte for byte, the given one.
+  bool holds(std::string_view version) const;
+
+ private:
+  std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();
+  std::optional<std::string> version_;
+};
+
+// What a cycle needs from outside: a fresh updater builder carrying the configuration, and
+// the program's restart, which does not return.
+struct UpdateServiceHooks {
+  std::function<tl::expected<components::updater::UpdaterBuilder, std::string>()> make_builder;
+  std::function<void()> restart;
+};
+
+// A builder with the program's compiled-in update settings and this run's arguments.
+tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_builder(
+    const shell::AppHandle& app);
+
+// Registers PendingUpdate and starts the update task, which runs until the process ends.
+void start_update_check(shell::App& app);
+
+// The update task: a cycle UPDATE_FIRST_CHECK_DELAY from now, then one every
+// UPDATE_CHECK_INTERVAL after the end of the one before. The waits are the run time's timers,
+// so no thread is held between cycles.
+void run_update_loop(shell::AppHandle app, UpdateServiceHooks hooks);
+
+}  // namespace ostrel::app

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "shell_fixture.hpp"
+
+namespace ostrel::shell {
+namespace {
+
+constexpr std::string_view DESKTOP_USER_AGENT =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/130.0.0.0 Safari/537.36 Edg/130.0.0.0";
+
+// The page's first own script reports what the init scripts left, and the same-origin frame
+// reports whether any of them ran there.
+const std::map<std::string, std::string> SCRIPT_PAGES = {
+    {"index.html",
+     "<!doctype html><html><head><script>"
+     "const seen = JSON.stringify(window.__order || null);"
+     "window.addEventListener('message', (e) => {"
+     "  document.title = 'result:' + JSON.stringify({top: seen, frame: e.data});"
+     "});"
+     "</script></head><body><iframe src=\"frame.html\"></iframe></body></html>"},
+    {"frame.html",
+     "<!doctype html><script>parent.postMessage(typeof window.__order, '*');</script>"},
+    {"agent.html", "<!doctype html><script>document.title = 'ua:' + navigator.userAgent;</script>"},
+    {"other.html", "<!doctype html><title>other</title>"},
+};
+
+class WebViewTest : public ShellGtkTest {
+ protected:
+  testing::PageServer server_{SCRIPT_PAGES};
+};
+
+TEST_F(WebViewTest, InitScriptsRunInOrderAtDocumentStartInTheTopFrameOnly) {
+  auto window = open(WindowBuilder("main", url(server_.url("index.html")))
+                         .initialization_script("window.__order = ['s1'];")
+                         .initialization_script("window.__order.push('s2');")
+                         .initialization_script("window.__order.push('s3');")
+                         .on_document_title(record_titles()));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(wait_for_title("result:"), R"({"top":"[\"s1\",\"s2\",\"s3\"]","frame":"undefined"})");
+}
+
+TEST_F(WebViewTest, TheUserAgentIsTheConfiguredOne) {
+  auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
+                         .user_agent(std::string(DESKTOP_USER_AGENT))
+                         .on_document_title(record_titles()));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(wait_for_title("ua:"), DESKTOP_USER_AGENT);
+}
+
+TEST_F(WebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
+  std::vector<std::string> asked;
+  auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
+                         .on_navigation([&](const base::Url& target) {
+                           asked.push_back(target.href());
+                           return target.path() != "/other.html";
+                         })
+                         .on_document_title(record_titles()));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(wait_for_title("ua:"));
+  ASSERT_TRUE(window->webview()->evaluate_script("location.href = 'other.html';"));
+  ASSERT_TRUE(testing::pump_until([&] { return asked.size() == 2; }));
+  EXPECT_EQ(asked[1], server_.url("other.html"));
+  ASSERT_TRUE(window->webview()->evaluate_script("document.title = 'still:' + location.pathname;"));
+  EXPECT_EQ(wait_for_title("still:"), "/agent.html");
+
+  ASSERT_TRUE(window->webview()->navigate(url(server_.url("index.html"))));
+  EXPECT_TRUE(wait_for_title("result:"));
+  // Frame loads ask the handler too.
+  EXPECT_EQ(asked[2], server_.url("index.html"));
+  EXPECT_EQ(asked[3], server_.url("frame.html"));
+}
+
+TEST_F(WebViewTest, TheWebViewKnowsItsWindowAndLabel) {
+  auto window = open(WindowBuilder("main", url("about:blank")));
+  ASSERT_TRUE(window);
+  auto webview = window->webview();
+  EXPECT_EQ(webview->label(), "main");
+  EXPECT_EQ(webview->window(), window);
+  EXPECT_EQ(app().window("main"), window);
+}
+
+}  // namespace
+}  // namespace ostrel::shell

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "app/agent_bridge/agent_bridge.hpp"
+#include "app/updates/update_task.hpp"
+#include "components/dialog/message_box.hpp"
+#include "integration/updater/updater_fixture.hpp"
+#include "shell/app.hpp"
+#include "support/fake_shell/fake_shell.hpp"
+#include "support/log_capture.hpp"
+
+namespace ostrel::app {
+namespace {
+
+using namespace std::chrono_literals;
+using components::dialog::MessageBoxAnswer;
+using components::dialog::MessageBoxRequest;
+using components::updater::UpdaterBuilder;
+using components::updater::UpdaterWithPeers;
+
+const std::string NEW_PROGRAM = std::string(
+                                    "\x7F"
+                                    "ELF",
+                                    4) +
+                                " version 0.1.2";
+constexpr auto LOG = "ostrel_desktop_lib::updates";
+
+// Keeps every message box it is asked for, with its answer, for the test to give.
+class RecordingMessageBoxes final : public components::dialog::MessageBoxBackend {
+ public:
+  void show(MessageBoxRequest request, MessageBoxAnswer answer) override {
+    shown.push_back(std::move(request));
+    answer_ = std::move(answer);
+  }
+  void answer(bool restart_now) { std::exchange(answer_, nullptr)(restart_now); }
+  void drop() { answer_ = nullptr; }
+  bool open() const { return static_cast<bool>(answer_); }
+
+  std::vector<MessageBoxRequest> shown;
+
+ private:
+  MessageBoxAnswer answer_;
+};
+
+class UpdateService : public UpdaterWithPeers {
+ protected:
+  void SetUp() override {
+    UpdaterWithPeers::SetUp();
+    environment.unset(std::string(UPDATE_URL_VARIABLE));
+    shell::Builder builder;
+    builder.manage(AgentBridge{});
+    auto platform = std::make_unique<testing::FakePlatform>();
+    platform_ = platform.get();
+    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
+                                          std::move(platform));
+    ASSERT_TRUE(built.has_value()) << built.error();
+    app_.emplace(built->handle());
+    app_->manage(components::dialog::Dialogs(*app_, "Ostrel", boxes_));
+    app_->try_manage(PendingUpdate{});
+    std::filesystem::create_directories(executable().parent_path());
+    testing::write_file(executable(), "the old program");
+  }
+
+  std::filesystem::path executable() const { return peers->folder / "bin" / "ostrel-desktop"; }
+
+  // The loop with the test's keys and certificate and the configured endpoints given here.
+  void start_loop(const std::vector<std::string>& configured) {
+    run_update_loop(
+        *app_, {.make_builder = [this, configured]() -> tl::expected<UpdaterBuilder, std::string> {
+                  return UpdaterBuilder(settings(configured));
+                },
+                .restart = [this] { ++restarts_; }});
+  }
+
+  // Moves the fake clock on, running the cycles and prompts that fall due.
+  void advance(std::chrono::milliseconds duration) {
+    runtime().advance(duration);
+    settle();
+  }
+  void settle() {
+    while (platform_->run_posted() + runtime().run_ready() > 0) {
+    }
+  }
+  testing::ManualRuntime& runtime() { return platform_->manual_runtime(); }
+
+  void offer_release(const std::string& comment = "timestamp:1\tversion:0.1.2") {
+    const auto installer = signed_installer("ostrel-0.1.2", NEW_PROGRAM, comment);
+    server().set_routes(
+        {{"/latest.json", json_route(feed("0.1.2", "linux-x86_64", server().url("/ostrel-0.1.2"),
+                                          installer.signature))},
+         {"/ostrel-0.1.2", file_route(installer.path)}});
+  }
+
+  testing::ScopedEnvironment environment;
+  testing::LogCapture capture;
+  std::shared_ptr<RecordingMessageBoxes> boxes_ = std::make_shared<RecordingMessageBoxes>();
+  testing::FakePlatform* platform_ = nullptr;
+  std::optional<shell::AppHandle> app_;
+  int restarts_ = 0;
+};
+
+TEST_F(UpdateService, TheFirstCycleComesAfterTenSecondsAndTheNextOnesSixHoursAfterAnEnd) {
+  server().set_routes({{"/latest.json", {{"status", 204}}}});
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY - 1ms);
+  EXPECT_TRUE(server().requests().empty());
+  advance(1ms);
+  EXPECT_EQ(server().requests().size(), 1U);
+  advance(UPDATE_CHECK_INTERVAL - 1ms);
+  EXPECT_EQ(server().requests().size(), 1U);
+  advance(1ms);
+  EXPECT_EQ(server().requests().size(), 2U);
+  EXPECT_TRUE(capture.texts(LOG).empty());
+  EXPECT_TRUE(boxes_->shown.empty());
+}
+
+TEST_F(UpdateService, NoContentEndsTheCycleQuietlyWithoutAskingLaterEndpoints) {
+  server().set_routes({{"/none.json", {{"status", 204}}}, {"/missing.json", status_route(404)}});
+  start_loop({server().url("/none.json"), server().url("/missing.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  EXPECT_EQ(server().requested_paths(), std::vector<std::string>{"/none.json"});
+  EXPECT_TRUE(capture.texts(LOG).empty());
+}
+
+TEST_F(UpdateService, EndpointsThatAllFailWriteOneWarnRecordPerCycle) {
+  server().set_routes({{"/missing.json", status_route(404)}, {"/broken.json", status_route(500)}});
+  start_loop({server().url("/missing.json"), server().url("/broken.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(
+      server().requested_paths(),
+      (std::vector<std::string>{"/missing.json", "/broken.json", "/missing.json", "/broken.json"}));
+  EXPECT_EQ(capture.texts(LOG),
+            (std::vector<std::string>{
+                "update check failed: no release was found at the update endpoints",
+                "update check failed: no release was found at the update endpoints"}));
+}
+
+TEST_F(UpdateService, TheOverrideReplacesTheConfiguredEndpointInEveryCycle) {
+  server().set_routes({{"/override.json", {{"status", 204}}}, {"/latest.json", {{"status", 204}}}});
+  environment.set(std::string(UPDATE_URL_VARIABLE), server().url("/override.json"));
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths(),
+            (std::vector<std::string>{"/override.json", "/override.json"}));
+
+  // It is read afresh: once unset, the configured endpoint is asked again.
+  environment.unset(std::string(UPDATE_URL_VARIABLE));
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths().back(), "/latest.json");
+}
+
+TEST_F(UpdateService, AnOverrideThatIsNoUrlOrNoHttpsFailsTheCycleWithoutARequest) {
+  server().set_routes({{"/latest.json", {{"status", 204}}}});
+  start_loop({server().url("/latest.json")});
+  environment.set(std::string(UPDATE_URL_VARIABLE), "not a url");
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  environment.set(std::string(UPDATE_URL_VARIABLE), "http://127.0.0.1:1/latest.json");
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_TRUE(server().requests().empty());
+  const auto texts = capture.texts(LOG);
+  ASSERT_EQ(texts.size(), 2U);
+  EXPECT_TRUE(texts[0].starts_with("update check failed: ")) << texts[0];
+  EXPECT_NE(texts[0], "update check failed: ");
+  EXPECT_EQ(texts[1],
+            "update check failed: the update endpoint http://127.0.0.1:1/latest.json does not "
+            "use https");
+}
+
+TEST_F(UpdateService, ANewerReleaseIsDownloadedThenOfferedAndLaterOffersItAgain) {
+  offer_release();
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  EXPECT_EQ(capture.texts(LOG),
+            std::vector<std::string>{"downloading update 0.1.2 (running 0.1.1)"});
+  ASSERT_EQ(boxes_->shown.size(), 1U);
+  EXPECT_EQ(boxes_->shown[0].title, "Update ready");
+  EXPECT_EQ(boxes_->shown[0].message, "Ostrel 0.1.2 is ready. Restart now to finish updating?");
+  EXPECT_EQ(boxes_->shown[0].first_button, "Restart now");
+  EXPECT_EQ(boxes_->shown[0].second_button, "Later");
+
+  // An open prompt holds the task: no cycle starts however long it stays open.
+  advance(2 * UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths(),
+            (std::vector<std::string>{"/latest.json", "/ostrel-0.1.2"}));
+
+  boxes_->answer(false);
+  settle();
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths().size(), 4U);
+  EXPECT_EQ(boxes_->shown.size(), 2U);
+  EXPECT_EQ(capture.texts(LOG).size(), 2U);
+  EXPECT_EQ(restarts_, 0);
+  EXPECT_EQ(testing::read_file(executable()), "the old program");
+}
+
+TEST_F(UpdateService, APromptThatCannotBeShownCountsAsLater) {
+  offer_release();
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  ASSERT_TRUE(boxes_->open());
+  boxes_->drop();
+  settle();
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(boxes_->shown.size(), 2U);
+  EXPECT_EQ(restarts_, 0);
+}
+
+TEST_F(UpdateService, RestartNowReplacesTheExecutableAndRestarts) {
+  offer_release();
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  boxes_->answer(true);
+  settle();
+  EXPECT_EQ(restarts_, 1);
+  EXPECT_EQ(testing::read_file(executable()), NEW_PROGRAM);
+  EXPECT_EQ(capture.texts(LOG),
+            std::vector<std::string>{"downloading update 0.1.2 (running 0.1.1)"});
+  // The process would be gone: no further cycle is planned.
+  advance(2 * UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths().size(), 2U);
+}
+
+TEST_F(UpdateService, AnInstallerThatFailsVerificationWritesOneWarnRecordAndNoPrompt) {
+  offer_release("timestamp:1\tversion:0.1.3");
+  start_loop({server().url("/latest.json")});
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_EQ(capture.texts(LOG),
+            (std::vector<std::string>{
+                "downloading update 0.1.2 (running 0.1.1)",
+                "update check failed: the update signature check failed: the signature is for "
+                "version 0.1.3 but the release is 0.1.2"}));
+}
+
+}  // namespace
+}  // namespace ostrel::app
