@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "base/process/system_error.hpp"
 
 namespace ostrel::shell {
 
@@ -33,7 +34,7 @@ std::string exec_process(const std::filesystem::path& executable,
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ::execv(executable.c_str(), argv.data());
-  return std::strerror(errno);
+  return base::system_error_text(errno);
 }
 
 }  // namespace ostrel::shell

@@ -60,9 +60,13 @@ struct WindowSpec {
   std::optional<LogicalSize> min_inner_size{};
   std::optional<LogicalPosition> position{};
   bool decorations = true;
+  // Undecorated windows only: the toolkit's own resize edges and, where the screen
+  // composites, a shadow.
   bool shadow = true;
   std::optional<std::string> user_agent{};
   bool devtools = false;
+  // The shell's own file-drop handling. The GTK backend has none, so drops always reach the
+  // page; the choice is kept for backends that have one.
   bool drag_and_drop = true;
   // Top frame only, at document start, in this order: the shell's own script, the
   // components' scripts, then the window's own.

@@ -15,7 +15,8 @@ constexpr const char* PREFERRED_BACKENDS = "x11,*";
 constexpr const char* NVIDIA_DRIVER_FILE = "/proc/driver/nvidia/version";
 
 std::optional<std::string> read_process_environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
+  // Read once at start-up, before the toolkit and the web engine start threads of their own.
+  const char* value = std::getenv(std::string(name).c_str());  // NOLINT(concurrency-mt-unsafe)
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
@@ -37,7 +38,7 @@ void prepare_environment() {
   std::error_code error;
   const bool nvidia = std::filesystem::exists(NVIDIA_DRIVER_FILE, error);
   for (const auto& [name, value] : environment_fixes(read_process_environment, nvidia)) {
-    ::setenv(name.c_str(), value.c_str(), 0);
+    ::setenv(name.c_str(), value.c_str(), 0);  // NOLINT(concurrency-mt-unsafe): as above
   }
   if (!user_chose_gdk_backend(read_process_environment)) {
     gdk_set_allowed_backends(PREFERRED_BACKENDS);

@@ -18,6 +18,7 @@ Monitor describe_monitor(GdkMonitor* monitor) {
 std::vector<Monitor> all_monitors(GdkDisplay* display) {
   std::vector<Monitor> monitors;
   const int count = gdk_display_get_n_monitors(display);
+  monitors.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     monitors.push_back(describe_monitor(gdk_display_get_monitor(display, i)));
   }

@@ -39,7 +39,8 @@ class FakeWebView final : public shell::WebView {
 
 // A window that records every request as a short text ("show", "set_title Ostrel",
 // "user_attention informational", ...) and answers queries from its public fields.
-// `error` makes every request and query fail with it.
+// `error` makes every request and query fail with it. close() only records the request;
+// destroy() is the native window going away.
 class FakeWindow final : public shell::Window, public std::enable_shared_from_this<FakeWindow> {
  public:
   static std::shared_ptr<FakeWindow> create(shell::WindowSpec spec);
