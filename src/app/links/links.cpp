@@ -1,14 +1,112 @@
 #include "app/links/links.hpp"
 
-namespace ostrel::app {
+#include <algorithm>
+#include <utility>
 
-bool handle_navigation(const shell::AppHandle& /*app*/, const base::Url& url) {
-  return url.scheme() == "https" || url.scheme() == "http";
+#include "app/lib/app_url.hpp"
+#include "app/lib/page_scripts.hpp"
+#include "app/lib/setup.hpp"
+#include "base/json/json.hpp"
+#include "base/log/log.hpp"
+#include "components/opener/system_opener.hpp"
+
+namespace ostrel::app {
+namespace {
+
+constexpr std::string_view POPUP_START_URL = "about:blank";
+constexpr std::string_view HTTPS = "https";
+
+shell::Result<std::shared_ptr<shell::Window>> build_popup(const shell::AppHandle& app,
+                                                          std::uint32_t number,
+                                                          shell::WindowFeatures features) {
+  auto start = base::Url::parse(POPUP_START_URL);
+  if (!start) return tl::unexpected(start.error());
+  shell::WindowBuilder builder(std::string(POPUP_LABEL_PREFIX) + std::to_string(number),
+                               std::move(*start));
+  builder.features(std::move(features))
+      .user_agent(std::string(DESKTOP_USER_AGENT))
+      .initialization_script(std::string(CONTEXT_MENU_SCRIPT))
+      .title(std::string(MAIN_WINDOW_TITLE))
+      .on_document_title(sync_popup_title);
+  return std::move(builder).build(app);
 }
 
-shell::NewWindowAnswer handle_new_window(const shell::AppHandle& /*app*/, const base::Url& /*url*/,
-                                         const shell::WindowFeatures& /*features*/) {
+}  // namespace
+
+bool handle_navigation(const shell::AppHandle& app, const base::Url& url) {
+  if (is_web_scheme(url)) return true;
+  open_in_browser(app, url);
+  return false;
+}
+
+shell::NewWindowAnswer handle_new_window(const shell::AppHandle& app, base::Url url,
+                                         shell::WindowFeatures features) {
+  if (features.size) {
+    const std::uint32_t number = next_popup_id.fetch_add(1);
+    auto popup = build_popup(app, number, std::move(features));
+    if (popup) return shell::NewWindowAnswer::create(std::move(*popup));
+    OSTREL_LOG_ERROR(base::log::LIB, OPEN_POPUP_FAILED, url.href(), popup.error());
+    return shell::NewWindowAnswer::deny();
+  }
+  // The engine's prepared view is let go before anything else happens.
+  features.opener.reset();
+  if (is_in_app_url(url)) {
+    open_in_app_tab(app, url);
+  } else {
+    open_in_browser(app, url);
+  }
   return shell::NewWindowAnswer::deny();
+}
+
+bool is_web_scheme(const base::Url& url) {
+  return std::find(WEB_SCHEMES.begin(), WEB_SCHEMES.end(), url.scheme()) != WEB_SCHEMES.end();
+}
+
+bool is_in_app_url(const base::Url& url) {
+  const base::Url root = app_url();
+  if (url.origin() == root.origin()) return true;
+  return url.scheme() == HTTPS && url.host() == root.host();
+}
+
+void focus_main_window(const shell::AppHandle& app) {
+  const auto window = app.window(MAIN_WINDOW_LABEL);
+  if (!window) return;
+  (void)window->unminimize();
+  (void)window->show();
+  (void)window->set_focus();
+}
+
+std::string open_tab_script(const base::Url& url) {
+  const std::string literal = base::write_json(url.href());
+  std::string script(OPEN_TAB_SCRIPT_START);
+  script += literal;
+  script += OPEN_TAB_SCRIPT_MIDDLE;
+  script += literal;
+  script += OPEN_TAB_SCRIPT_END;
+  return script;
+}
+
+void open_in_app_tab(const shell::AppHandle& app, const base::Url& url) {
+  const auto window = app.window(MAIN_WINDOW_LABEL);
+  if (!window) return;
+  const auto webview = window->webview();
+  const shell::Result<void> evaluated =
+      webview ? webview->evaluate_script(open_tab_script(url))
+              : shell::Result<void>(tl::unexpected(std::string(shell::WINDOW_CLOSED)));
+  if (!evaluated) {
+    OSTREL_LOG_ERROR(base::log::LIB, OPEN_IN_TAB_FAILED, url.href(), evaluated.error());
+  }
+}
+
+void open_in_browser(const shell::AppHandle& app, const base::Url& url) {
+  const auto opened = app.state<components::opener::SystemOpener>().open_url(url.href());
+  if (!opened) {
+    OSTREL_LOG_ERROR(base::log::LIB, OPEN_IN_BROWSER_FAILED, url.href(), opened.error());
+  }
+}
+
+void sync_popup_title(shell::WebView& webview, std::string title) {
+  if (const auto window = webview.window()) (void)window->set_title(title);
 }
 
 }  // namespace ostrel::app
