@@ -1,7 +1,9 @@
 #include "app/updates/update_cycle.hpp"
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,11 +70,21 @@ tl::expected<void, std::string> install(const shell::AppHandle& app,
   return {};
 }
 
+// An exception is one more way for the cycle to fail; it must not end the task.
+template <typename Step>
+std::invoke_result_t<Step&> guarded(Step step) {
+  try {
+    return step();
+  } catch (const std::exception& error) {
+    return tl::unexpected(std::string(error.what()));
+  }
+}
+
 }  // namespace
 
 void run_update_cycle(const shell::AppHandle& app, const UpdateServiceHooks& hooks,
                       std::function<void()> done) {
-  auto downloaded = check_and_download(app, hooks);
+  auto downloaded = guarded([&] { return check_and_download(app, hooks); });
   if (!downloaded) {
     log_failure(downloaded.error());
     done();
@@ -89,7 +101,7 @@ void run_update_cycle(const shell::AppHandle& app, const UpdateServiceHooks& hoo
     // The answer comes on the main thread; the rest of the cycle belongs on a worker.
     app.spawn([app, hooks, pending, done, consent] {
       if (consent) {
-        const auto installed = install(app, hooks, *pending);
+        const auto installed = guarded([&] { return install(app, hooks, *pending); });
         if (installed) return;
         log_failure(installed.error());
       }

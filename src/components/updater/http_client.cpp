@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <new>
 
 #include "base/environment/environment.hpp"
 #include "base/log/log.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::string_view REQUEST_FAILED = "the request to {} failed: {}";
 constexpr std::string_view BODY_TOO_LARGE = "the response from {} is larger than {} bytes";
+constexpr std::string_view OUT_OF_MEMORY = "there is not enough memory for the response";
 constexpr std::string_view CURL_UNAVAILABLE = "libcurl could not be initialised";
 constexpr long MAX_REDIRECTS = 10;
 
@@ -51,6 +53,7 @@ struct Transfer {
   const HttpRequest* request = nullptr;
   std::vector<std::uint8_t> body;
   bool too_large = false;
+  bool out_of_memory = false;
 };
 
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
@@ -60,7 +63,13 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     transfer.too_large = true;
     return 0;
   }
-  transfer.body.insert(transfer.body.end(), data, data + length);
+  // Nothing may be thrown through curl.
+  try {
+    transfer.body.insert(transfer.body.end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    transfer.out_of_memory = true;
+    return 0;
+  }
   if (transfer.request->on_chunk) {
     curl_off_t total = -1;
     curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
@@ -87,7 +96,7 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   CURL* handle = curl.get();
   const std::string accept = "Accept: " + request.accept;
   const std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, accept.c_str()));
-  Transfer transfer{handle, &request, {}, false};
+  Transfer transfer{handle, &request, {}, false, false};
   char error_text[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(handle, CURLOPT_URL, request.url.href().c_str());
@@ -113,7 +122,8 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::chrono::milliseconds(settings.connect_timeout).count()));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(settings.stall_timeout.count()));
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request.max_body_size));
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
@@ -124,6 +134,7 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
     return tl::unexpected(fmt::format(fmt::runtime(BODY_TOO_LARGE), shown, request.max_body_size));
   }
+  if (transfer.out_of_memory) return failed(OUT_OF_MEMORY);
   if (result != CURLE_OK) {
     return failed(error_text[0] != '\0' ? error_text : curl_easy_strerror(result));
   }

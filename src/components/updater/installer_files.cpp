@@ -72,7 +72,10 @@ tl::expected<std::filesystem::path, std::string> unpack_installer_archive(
   std::error_code error;
   for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
-    if (entry->is_regular_file() && is_installer_name(entry->path())) return entry->path();
+    std::error_code not_a_file;
+    if (entry->is_regular_file(not_a_file) && is_installer_name(entry->path())) {
+      return entry->path();
+    }
   }
   if (error) {
     return tl::unexpected(
