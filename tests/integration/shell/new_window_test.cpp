@@ -21,7 +21,7 @@ struct Request {
   std::optional<LogicalPosition> position;
 };
 
-class NewWindowTest : public ShellGtkTest {
+class GtkNewWindowTest : public ShellGtkTest {
  protected:
   std::shared_ptr<Window> open_opener(NewWindowHandler handler) {
     return open(WindowBuilder("main", url(server_.url("opener.html")))
@@ -48,7 +48,7 @@ class NewWindowTest : public ShellGtkTest {
   std::vector<Request> requests_;
 };
 
-TEST_F(NewWindowTest, TheHandlerSeesExactlyTheFeaturesThePageAskedFor) {
+TEST_F(GtkNewWindowTest, TheHandlerSeesExactlyTheFeaturesThePageAskedFor) {
   auto opener = open_opener(deny_and_record());
   ASSERT_TRUE(opener);
   ASSERT_TRUE(wait_for_title("opener"));
@@ -85,7 +85,7 @@ TEST_F(NewWindowTest, TheHandlerSeesExactlyTheFeaturesThePageAskedFor) {
   EXPECT_EQ(server_.requests().find("denied.html"), std::string::npos) << server_.requests();
 }
 
-TEST_F(NewWindowTest, ADeniedRequestLeavesTheOpenersHandleClosed) {
+TEST_F(GtkNewWindowTest, ADeniedRequestLeavesTheOpenersHandleClosed) {
   auto opener = open_opener(deny_and_record());
   ASSERT_TRUE(opener);
   ASSERT_TRUE(wait_for_title("opener"));
@@ -100,7 +100,7 @@ TEST_F(NewWindowTest, ADeniedRequestLeavesTheOpenersHandleClosed) {
   EXPECT_EQ(server_.requests().find("denied.html"), std::string::npos);
 }
 
-TEST_F(NewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOpenersScripts) {
+TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOpenersScripts) {
   std::vector<std::string> popup_titles;
   std::shared_ptr<Window> popup;
   auto opener = open_opener([&](const base::Url& target, WindowFeatures features) {
@@ -139,7 +139,7 @@ TEST_F(NewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOpene
   }));
 }
 
-TEST_F(NewWindowTest, WithoutAHandlerNoWindowOpens) {
+TEST_F(GtkNewWindowTest, WithoutAHandlerNoWindowOpens) {
   auto opener = open(
       WindowBuilder("main", url(server_.url("opener.html"))).on_document_title(record_titles()));
   ASSERT_TRUE(opener);

@@ -39,9 +39,9 @@ void run_until_the_last_window_closes() {
   app->run([](AppHandle&, RunEvent event) { say(run_event_name(event)); });
 }
 
-using RunDeathTest = ::testing::Test;
+using GtkRunDeathTest = ::testing::Test;
 
-TEST_F(RunDeathTest, ThePopupKeepsTheAppAliveAndTheLastCloseEndsItWithZero) {
+TEST_F(GtkRunDeathTest, ThePopupKeepsTheAppAliveAndTheLastCloseEndsItWithZero) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(run_until_the_last_window_closes(), ::testing::ExitedWithCode(0),
               "setup\n(.*\n)*ready\n(.*\n)*main closed, popup open\n(.*\n)*exit_requested\n"
@@ -56,7 +56,7 @@ void run_with_a_failing_setup() {
   if (app) app->run([](AppHandle&, RunEvent event) { say(run_event_name(event)); });
 }
 
-TEST_F(RunDeathTest, ASetupErrorEndsTheProcessWith101BeforeTheReadyEvent) {
+TEST_F(GtkRunDeathTest, ASetupErrorEndsTheProcessWith101BeforeTheReadyEvent) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(run_with_a_failing_setup(), ::testing::ExitedWithCode(101),
               "Failed to setup app: no window\n$");

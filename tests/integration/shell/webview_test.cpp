@@ -25,12 +25,12 @@ const std::map<std::string, std::string> SCRIPT_PAGES = {
     {"other.html", "<!doctype html><title>other</title>"},
 };
 
-class WebViewTest : public ShellGtkTest {
+class GtkWebViewTest : public ShellGtkTest {
  protected:
   testing::PageServer server_{SCRIPT_PAGES};
 };
 
-TEST_F(WebViewTest, InitScriptsRunInOrderAtDocumentStartInTheTopFrameOnly) {
+TEST_F(GtkWebViewTest, InitScriptsRunInOrderAtDocumentStartInTheTopFrameOnly) {
   auto window = open(WindowBuilder("main", url(server_.url("index.html")))
                          .initialization_script("window.__order = ['s1'];")
                          .initialization_script("window.__order.push('s2');")
@@ -40,7 +40,7 @@ TEST_F(WebViewTest, InitScriptsRunInOrderAtDocumentStartInTheTopFrameOnly) {
   EXPECT_EQ(wait_for_title("result:"), R"({"top":"[\"s1\",\"s2\",\"s3\"]","frame":"undefined"})");
 }
 
-TEST_F(WebViewTest, TheUserAgentIsTheConfiguredOne) {
+TEST_F(GtkWebViewTest, TheUserAgentIsTheConfiguredOne) {
   auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
                          .user_agent(std::string(DESKTOP_USER_AGENT))
                          .on_document_title(record_titles()));
@@ -48,7 +48,7 @@ TEST_F(WebViewTest, TheUserAgentIsTheConfiguredOne) {
   EXPECT_EQ(wait_for_title("ua:"), DESKTOP_USER_AGENT);
 }
 
-TEST_F(WebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
+TEST_F(GtkWebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
   std::vector<std::string> asked;
   auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
                          .on_navigation([&](const base::Url& target) {
@@ -71,7 +71,7 @@ TEST_F(WebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
   EXPECT_EQ(asked[3], server_.url("frame.html"));
 }
 
-TEST_F(WebViewTest, TheWebViewKnowsItsWindowAndLabel) {
+TEST_F(GtkWebViewTest, TheWebViewKnowsItsWindowAndLabel) {
   auto window = open(WindowBuilder("main", url("about:blank")));
   ASSERT_TRUE(window);
   auto webview = window->webview();

@@ -8,7 +8,7 @@ namespace {
 using testing::pump_until;
 using testing::run_command;
 
-class WindowTest : public ShellGtkTest {
+class GtkWindowTest : public ShellGtkTest {
  protected:
   std::shared_ptr<Window> open_undecorated() {
     return open(WindowBuilder("main", url("about:blank"))
@@ -26,7 +26,7 @@ class WindowTest : public ShellGtkTest {
   }
 };
 
-TEST_F(WindowTest, AnUndecoratedWindowHasNoFrameAndItsInnerSize) {
+TEST_F(GtkWindowTest, AnUndecoratedWindowHasNoFrameAndItsInnerSize) {
   auto window = open_undecorated();
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return window->inner_size() == PhysicalSize{1280, 800}; }));
@@ -41,7 +41,7 @@ TEST_F(WindowTest, AnUndecoratedWindowHasNoFrameAndItsInnerSize) {
   EXPECT_NE(hints.find("_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0"), std::string::npos) << hints;
 }
 
-TEST_F(WindowTest, TheMinimumInnerSizeHoldsAgainstTheWindowManager) {
+TEST_F(GtkWindowTest, TheMinimumInnerSizeHoldsAgainstTheWindowManager) {
   auto window = open_undecorated();
   ASSERT_TRUE(window);
   run_command("xdotool windowsize " + std::to_string(testing::x11_window_id(*window)) + " 500 400");
@@ -54,7 +54,7 @@ TEST_F(WindowTest, TheMinimumInnerSizeHoldsAgainstTheWindowManager) {
   EXPECT_TRUE(pump_until([&] { return window->inner_size()->width > 1000; }));
 }
 
-TEST_F(WindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
+TEST_F(GtkWindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
   auto window = open_undecorated();
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return window->inner_size() == PhysicalSize{1280, 800}; }));
@@ -69,7 +69,7 @@ TEST_F(WindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
       << window->inner_size()->width;
 }
 
-TEST_F(WindowTest, ADecoratedWindowGetsTheWindowManagersFrame) {
+TEST_F(GtkWindowTest, ADecoratedWindowGetsTheWindowManagersFrame) {
   auto window = open(WindowBuilder("popup-0", url("about:blank")).inner_size({500, 600}));
   ASSERT_TRUE(window);
   EXPECT_EQ(window->is_decorated(), true);
@@ -79,7 +79,7 @@ TEST_F(WindowTest, ADecoratedWindowGetsTheWindowManagersFrame) {
   EXPECT_TRUE(pump_until([&] { return window->outer_size()->height > 600; }));
 }
 
-TEST_F(WindowTest, UserAttentionSetsAndClearsTheUrgencyHint) {
+TEST_F(GtkWindowTest, UserAttentionSetsAndClearsTheUrgencyHint) {
   auto window = open_undecorated();
   ASSERT_TRUE(window);
   constexpr std::string_view URGENT = "The urgency hint bit is set";
@@ -91,7 +91,7 @@ TEST_F(WindowTest, UserAttentionSetsAndClearsTheUrgencyHint) {
       pump_until([&] { return xprop(*window, "WM_HINTS").find(URGENT) == std::string::npos; }));
 }
 
-TEST_F(WindowTest, MovesAndResizesAreReportedAndReadBack) {
+TEST_F(GtkWindowTest, MovesAndResizesAreReportedAndReadBack) {
   auto window = open(WindowBuilder("main", url("about:blank")).inner_size({800, 600}));
   ASSERT_TRUE(window);
   std::vector<WindowEvent> events;
@@ -110,7 +110,7 @@ TEST_F(WindowTest, MovesAndResizesAreReportedAndReadBack) {
   EXPECT_EQ(window->inner_size(), (PhysicalSize{1000, 700}));
 }
 
-TEST_F(WindowTest, MaximiseMinimiseAndFullScreenAreReportedAsStateChanges) {
+TEST_F(GtkWindowTest, MaximiseMinimiseAndFullScreenAreReportedAsStateChanges) {
   auto window = open(WindowBuilder("main", url("about:blank")).inner_size({800, 600}));
   ASSERT_TRUE(window);
   int changes = 0;
@@ -134,7 +134,7 @@ TEST_F(WindowTest, MaximiseMinimiseAndFullScreenAreReportedAsStateChanges) {
   EXPECT_GE(changes, 6);
 }
 
-TEST_F(WindowTest, StartDraggingMovesTheWindowOnlyWhileTheButtonIsDown) {
+TEST_F(GtkWindowTest, StartDraggingMovesTheWindowOnlyWhileTheButtonIsDown) {
   auto window = open(WindowBuilder("main", url("about:blank"))
                          .inner_size({800, 600})
                          .position({100, 100})
@@ -159,7 +159,7 @@ TEST_F(WindowTest, StartDraggingMovesTheWindowOnlyWhileTheButtonIsDown) {
   EXPECT_EQ(window->outer_position(), (PhysicalPosition{300, 200}));
 }
 
-TEST_F(WindowTest, MonitorsDescribeTheScreen) {
+TEST_F(GtkWindowTest, MonitorsDescribeTheScreen) {
   auto window = open(WindowBuilder("main", url("about:blank")));
   ASSERT_TRUE(window);
   auto monitors = window->available_monitors();
@@ -174,7 +174,7 @@ TEST_F(WindowTest, MonitorsDescribeTheScreen) {
   EXPECT_EQ(window->scale_factor(), 1.0);
 }
 
-TEST_F(WindowTest, RequestsToAClosedWindowAnswerThatItIsClosed) {
+TEST_F(GtkWindowTest, RequestsToAClosedWindowAnswerThatItIsClosed) {
   auto window = open(WindowBuilder("main", url("about:blank")));
   ASSERT_TRUE(window);
   bool destroyed = false;

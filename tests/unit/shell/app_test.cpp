@@ -71,7 +71,7 @@ Built build(Builder builder) {
   return {std::move(*app), raw};
 }
 
-TEST(Builder, InitialisesComponentsInRegistrationOrderBeforeThePlatformStarts) {
+TEST(ShellBuilder, InitialisesComponentsInRegistrationOrderBeforeThePlatformStarts) {
   std::vector<std::string> journal;
   Builder builder;
   builder.component(std::make_unique<Recorder>("one", journal))
@@ -81,7 +81,7 @@ TEST(Builder, InitialisesComponentsInRegistrationOrderBeforeThePlatformStarts) {
   EXPECT_TRUE(platform->started);
 }
 
-TEST(Builder, AComponentErrorFailsTheBuildAndStopsLaterComponents) {
+TEST(ShellBuilder, AComponentErrorFailsTheBuildAndStopsLaterComponents) {
   std::vector<std::string> journal;
   Builder builder;
   builder
@@ -96,7 +96,7 @@ TEST(Builder, AComponentErrorFailsTheBuildAndStopsLaterComponents) {
   EXPECT_FALSE(raw->started);
 }
 
-TEST(Builder, APlatformThatCannotStartFailsTheBuild) {
+TEST(ShellBuilder, APlatformThatCannotStartFailsTheBuild) {
   auto platform = std::make_unique<FakePlatform>();
   platform->start_error = "cannot open display";
   auto app = Builder().build(ShellContext{}, std::move(platform));
@@ -104,7 +104,7 @@ TEST(Builder, APlatformThatCannotStartFailsTheBuild) {
   EXPECT_EQ(app.error(), "cannot open display");
 }
 
-TEST(Builder, ManagedStateIsReachableThroughTheHandle) {
+TEST(ShellBuilder, ManagedStateIsReachableThroughTheHandle) {
   Builder builder;
   builder.manage(42);
   auto [app, platform] = build(std::move(builder));
@@ -113,7 +113,7 @@ TEST(Builder, ManagedStateIsReachableThroughTheHandle) {
   EXPECT_EQ(app.handle().state<int>(), 42);
 }
 
-using AppDeathTest = ::testing::Test;
+using ShellAppDeathTest = ::testing::Test;
 
 void build_with_a_guard_that_ends_the_process() {
   std::vector<std::string> journal;
@@ -125,7 +125,7 @@ void build_with_a_guard_that_ends_the_process() {
   std::_Exit(3);
 }
 
-TEST_F(AppDeathTest, AComponentMayEndTheProcessWithZeroDuringTheBuild) {
+TEST_F(ShellAppDeathTest, AComponentMayEndTheProcessWithZeroDuringTheBuild) {
   EXPECT_EXIT(build_with_a_guard_that_ends_the_process(), ::testing::ExitedWithCode(0), "^$");
 }
 
@@ -164,7 +164,7 @@ void run_two_windows_to_the_end() {
   });
 }
 
-TEST_F(AppDeathTest, RunEventsComeInOrderAndTheProcessEndsAfterTheLastWindow) {
+TEST_F(ShellAppDeathTest, RunEventsComeInOrderAndTheProcessEndsAfterTheLastWindow) {
   EXPECT_EXIT(run_two_windows_to_the_end(), ::testing::ExitedWithCode(0),
               "^one initialise\ntwo initialise\nsetup\n"
               "one created main\ntwo created main\none created popup-0\ntwo created popup-0\n"
@@ -183,7 +183,7 @@ void run_with_a_failing_setup() {
   });
 }
 
-TEST_F(AppDeathTest, ASetupErrorIsFatal) {
+TEST_F(ShellAppDeathTest, ASetupErrorIsFatal) {
   EXPECT_EXIT(run_with_a_failing_setup(), ::testing::ExitedWithCode(101),
               "^Failed to setup app: no web view\n$");
 }
@@ -197,14 +197,14 @@ void restart_once() {
   app.handle().restart();
 }
 
-TEST_F(AppDeathTest, RestartStartsTheSameExecutableWithTheSameArguments) {
+TEST_F(ShellAppDeathTest, RestartStartsTheSameExecutableWithTheSameArguments) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(restart_once(), ::testing::ExitedWithCode(5), "");
 }
 
-class AppTest : public ::testing::Test {
+class ShellAppTest : public ::testing::Test {
  protected:
-  AppTest() {
+  ShellAppTest() {
     builder_.component(std::make_unique<Recorder>("one", journal_))
         .component(std::make_unique<Recorder>("two", journal_));
   }
@@ -237,7 +237,7 @@ Invoke invoke(const AppHandle& app, std::string command, Answer& answer) {
                 })};
 }
 
-TEST_F(AppTest, PageCallsAreRoutedToComponentsThenTheProgramThenRejected) {
+TEST_F(ShellAppTest, PageCallsAreRoutedToComponentsThenTheProgramThenRejected) {
   std::vector<std::string> dispatched;
   builder_.dispatch([&](Invoke& call) {
     dispatched.push_back(call.command);
@@ -269,7 +269,7 @@ TEST_F(AppTest, PageCallsAreRoutedToComponentsThenTheProgramThenRejected) {
   EXPECT_EQ(dispatched, (std::vector<std::string>{"desktop_notify", "Desktop_Notify"}));
 }
 
-TEST_F(AppTest, ACallMovedIntoATaskIsAnsweredByTheTask) {
+TEST_F(ShellAppTest, ACallMovedIntoATaskIsAnsweredByTheTask) {
   builder_.dispatch([](Invoke& call) {
     const AppHandle app = call.app;
     app.spawn([call = std::move(call)] { call.reply.resolve("later"); });
@@ -284,7 +284,7 @@ TEST_F(AppTest, ACallMovedIntoATaskIsAnsweredByTheTask) {
   EXPECT_EQ(answer.value, "later");
 }
 
-TEST_F(AppTest, EmitReachesProgramListenersAtOnceAndPagesThroughThePlatform) {
+TEST_F(ShellAppTest, EmitReachesProgramListenersAtOnceAndPagesThroughThePlatform) {
   const AppHandle app = start();
   std::vector<std::string> heard;
   const EventId id =
@@ -301,7 +301,7 @@ TEST_F(AppTest, EmitReachesProgramListenersAtOnceAndPagesThroughThePlatform) {
   EXPECT_EQ(platform_->delivered.size(), 2U);
 }
 
-TEST_F(AppTest, EmitRefusesAnInvalidEventName) {
+TEST_F(ShellAppTest, EmitRefusesAnInvalidEventName) {
   const AppHandle app = start();
   auto sent = app.emit("bad name", nullptr);
   ASSERT_FALSE(sent);
@@ -310,7 +310,7 @@ TEST_F(AppTest, EmitRefusesAnInvalidEventName) {
   EXPECT_TRUE(platform_->delivered.empty());
 }
 
-TEST_F(AppTest, EmitFromAnotherThreadReachesPagesByWayOfTheMainThread) {
+TEST_F(ShellAppTest, EmitFromAnotherThreadReachesPagesByWayOfTheMainThread) {
   const AppHandle app = start();
   std::string heard;
   app.listen("deep-link://new-url", [&](const std::string& payload) { heard = payload; });
@@ -324,7 +324,7 @@ TEST_F(AppTest, EmitFromAnotherThreadReachesPagesByWayOfTheMainThread) {
   EXPECT_EQ(platform_->delivered[0].second, R"(["x"])");
 }
 
-TEST_F(AppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwn) {
+TEST_F(ShellAppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwn) {
   const AppHandle app = start();
   platform_->script = "shell script";
   auto window = WindowBuilder("main", url("https://app.example/"))
@@ -338,7 +338,7 @@ TEST_F(AppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwn) {
                                       "context menu"}));
 }
 
-TEST_F(AppTest, WindowCreatedHooksRunBeforeTheWindowIsShownAndFocused) {
+TEST_F(ShellAppTest, WindowCreatedHooksRunBeforeTheWindowIsShownAndFocused) {
   const AppHandle app = start();
   auto window = WindowBuilder("main", url("https://app.example/")).build(app);
   ASSERT_TRUE(window);
@@ -348,7 +348,7 @@ TEST_F(AppTest, WindowCreatedHooksRunBeforeTheWindowIsShownAndFocused) {
   EXPECT_EQ(app.window("Main"), nullptr);
 }
 
-TEST_F(AppTest, WindowLabelsAreUniqueAndNotEmpty) {
+TEST_F(ShellAppTest, WindowLabelsAreUniqueAndNotEmpty) {
   const AppHandle app = start();
   ASSERT_TRUE(WindowBuilder("main", url("https://app.example/")).build(app));
   auto again = WindowBuilder("main", url("https://app.example/")).build(app);
@@ -359,7 +359,7 @@ TEST_F(AppTest, WindowLabelsAreUniqueAndNotEmpty) {
   EXPECT_EQ(empty.error(), "a window label must not be empty");
 }
 
-TEST_F(AppTest, AFailedWindowBuildIsReportedAndNotRegistered) {
+TEST_F(ShellAppTest, AFailedWindowBuildIsReportedAndNotRegistered) {
   const AppHandle app = start();
   platform_->window_error = "no web engine";
   auto window = WindowBuilder("popup-0", url("about:blank")).build(app);
@@ -369,7 +369,7 @@ TEST_F(AppTest, AFailedWindowBuildIsReportedAndNotRegistered) {
   EXPECT_TRUE(app.windows().empty());
 }
 
-TEST_F(AppTest, ADestroyedWindowLeavesTheListButItsHandleStillAnswers) {
+TEST_F(ShellAppTest, ADestroyedWindowLeavesTheListButItsHandleStillAnswers) {
   const AppHandle app = start();
   auto main = WindowBuilder("main", url("https://app.example/")).build(app);
   auto popup = WindowBuilder("popup-0", url("about:blank")).build(app);
@@ -384,7 +384,7 @@ TEST_F(AppTest, ADestroyedWindowLeavesTheListButItsHandleStillAnswers) {
   EXPECT_EQ((*main)->webview()->window(), nullptr);
 }
 
-TEST_F(AppTest, FeaturesOfANewWindowRequestSetSizePositionAndPendingView) {
+TEST_F(ShellAppTest, FeaturesOfANewWindowRequestSetSizePositionAndPendingView) {
   const AppHandle app = start();
   struct Prepared final : PendingWebView {};
   auto prepared = std::make_shared<Prepared>();
@@ -401,7 +401,7 @@ TEST_F(AppTest, FeaturesOfANewWindowRequestSetSizePositionAndPendingView) {
   EXPECT_EQ(spec.pending_webview, prepared);
 }
 
-TEST_F(AppTest, PathsAreNamedAfterTheIdentifier) {
+TEST_F(ShellAppTest, PathsAreNamedAfterTheIdentifier) {
   const AppHandle app = start();
   ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
   ::setenv("XDG_DATA_HOME", "/tmp/data", 1);
