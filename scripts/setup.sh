@@ -13,6 +13,8 @@ packages=(
   minisign openssl python3 xvfb xauth openbox xdotool x11-utils imagemagick dbus dbus-x11
   dunst libnotify-bin desktop-file-utils xdg-utils tinyproxy librsvg2-bin icnsutils
   ca-certificates
+  # the Windows build (mingw-w64, GoogleTest's sources) and its tests under Wine
+  g++-mingw-w64-x86-64-posix googletest wine64 wine
 )
 
 if [ "$(id -u)" -ne 0 ]; then
