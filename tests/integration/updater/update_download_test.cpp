@@ -164,11 +164,12 @@ TEST_F(UpdateInstall, BytesThatAreNoInstallerFailBeforeTheHook) {
   EXPECT_EQ(testing::read_file(executable()), "the old program");
 }
 
-TEST_F(UpdateInstall, AWindowsInstallerFindsNothingToStartItHere) {
+TEST_F(UpdateInstall, AWindowsInstallerPlainOrZippedFindsNothingToStartItHere) {
   const testing::ScratchFolder temp;
   setenv("TMPDIR", temp.path().c_str(), 1);
   for (const std::string& content :
-       {std::string("MZ nsis installer"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 msi")}) {
+       {std::string("MZ nsis installer"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 msi"),
+        zip_holding("Ostrel_0.1.2_x64-setup.exe", "MZ zipped installer")}) {
     offer(signed_installer("setup.bin", content));
     std::vector<std::string> events;
     const auto found = hooked_updater(events).check().value();

@@ -53,6 +53,30 @@ TEST_F(UpdateNetwork, NoProxyAndRequestMethodGoDirect) {
   EXPECT_EQ(server().requests().size(), 2U);
 }
 
+TEST_F(UpdateNetwork, TheDesktopsProxySettingsServeWhereTheVariablesAreSilent) {
+  const testing::HttpProxy proxy(peers->folder / "desktop-proxy", "", "");
+  // The GNOME proxy settings, kept in a key file for this process alone; by default they let
+  // 127.0.0.1 go direct.
+  const auto config = peers->folder / "desktop-config";
+  std::filesystem::create_directories(config / "glib-2.0" / "settings");
+  testing::write_file(config / "glib-2.0" / "settings" / "keyfile",
+                      "[system/proxy]\nmode='manual'\nignore-hosts=@as "
+                      "[]\n\n[system/proxy/https]\nhost='127.0.0.1'\n"
+                      "port=" +
+                          std::to_string(proxy.port()) + "\n");
+  environment.set("XDG_CONFIG_HOME", config.string());
+  environment.set("GSETTINGS_BACKEND", "keyfile");
+  environment.set("GIO_USE_PROXY_RESOLVER", "gnome");
+  environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+  environment.set("HTTP_PROXY", "http://127.0.0.1:1");
+
+  const auto checked = updater({server().url("/latest.json")}).check();
+  ASSERT_TRUE(checked.has_value()) << checked.error();
+  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + std::to_string(server().port())),
+            std::string::npos)
+      << proxy.log();
+}
+
 TEST_F(UpdateNetwork, AnInvalidProxySettingFailsWithoutShowingIt) {
   environment.set("HTTPS_PROXY", "ftp://user:hunter2@proxy.test");
   const auto checked = updater({server().url("/latest.json")}).check();

@@ -88,7 +88,8 @@ class FeedServer {
   std::optional<BackgroundProcess> process_;
 };
 
-// tinyproxy on a free port, with basic authentication, logging every connection.
+// tinyproxy on a free port, logging every connection; with basic authentication unless the
+// user is empty.
 class HttpProxy {
  public:
   HttpProxy(const std::filesystem::path& folder, const std::string& user,
@@ -97,9 +98,8 @@ class HttpProxy {
     std::filesystem::create_directories(folder);
     write_file(folder / "tinyproxy.conf",
                "Port " + std::to_string(port_) +
-                   "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Connect\n"
-                   "BasicAuth " +
-                   user + " " + password + "\n");
+                   "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Connect\n" +
+                   (user.empty() ? std::string() : "BasicAuth " + user + " " + password + "\n"));
     process_.emplace(
         std::vector<std::string>{"tinyproxy", "-d", "-c", (folder / "tinyproxy.conf").string()},
         log_);

@@ -72,6 +72,19 @@ class UpdaterWithPeers : public ::testing::Test {
     return {path.string(), signer.sign_base64(path, trusted_comment, format)};
   }
 
+  // The bytes of a ZIP archive, written by Python's zipfile, holding one file.
+  std::string zip_holding(const std::string& name, const std::string& content) const {
+    const auto archive = peers->folder / "artifacts" / "archive.zip";
+    std::filesystem::create_directories(archive.parent_path());
+    EXPECT_EQ(testing::run_tool({testing::system_python(), "-c",
+                                 "import sys, zipfile\n"
+                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                 "    z.writestr(sys.argv[2], sys.argv[3])\n",
+                                 archive.string(), name, content}),
+              0);
+    return testing::read_file(archive);
+  }
+
   static base::Json json_route(const base::Json& document, int status = 200) {
     return {{"status", status}, {"body", base::write_json(document)}, {"type", "application/json"}};
   }
