@@ -2,8 +2,9 @@
 
 #include <libnotify/notify.h>
 
-#include <memory>
 #include <utility>
+
+#include "shell/gtk/gobject_ptr.hpp"
 
 namespace ostrel::components {
 namespace {
@@ -18,11 +19,6 @@ constexpr const char* SUPPRESS_SOUND_HINT = "suppress-sound";
 constexpr const char* SOUND_NAME_HINT = "sound-name";
 // A server with this capability reads the body as markup.
 constexpr std::string_view BODY_MARKUP_CAPABILITY = "body-markup";
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-using NotificationPtr = std::unique_ptr<NotifyNotification, GObjectUnref>;
 
 bool server_reads_body_markup() {
   GList* capabilities = notify_get_server_caps();
@@ -69,7 +65,7 @@ shell::Result<void> LibnotifyNotifier::show(const Notification& notification) {
   if (notification.body) {
     body = server_reads_body_markup() ? markup_escaped(*notification.body) : *notification.body;
   }
-  const NotificationPtr shown(notify_notification_new(
+  const auto shown = shell::gtk::GObjectPtr<NotifyNotification>::adopt(notify_notification_new(
       notification.title.c_str(), notification.body ? body.c_str() : nullptr, nullptr));
   if (notification.sound == NotificationSound::silent) {
     notify_notification_set_hint(shown.get(), SUPPRESS_SOUND_HINT, g_variant_new_boolean(TRUE));
