@@ -62,6 +62,8 @@ using CommandDispatch = std::function<bool(Invoke& invoke)>;
 
 // The rejection of a command that nothing handles; {} is the command key as sent.
 inline constexpr std::string_view COMMAND_NOT_FOUND = "Command {} not found";
+// The gate's refusal; {} is the command key as sent.
+inline constexpr std::string_view COMMAND_NOT_ALLOWED = "Command {} not allowed by ACL";
 
 // Component commands are addressed as "plugin:<component name>|<command>".
 inline constexpr std::string_view PLUGIN_COMMAND_PREFIX = "plugin:";

@@ -31,6 +31,9 @@ struct TrustedCertificate {
 struct ShellContext {
   // Names the per-user folders and the web-view profile.
   std::string identifier{};
+  // The product's name and version, as pages may read them.
+  std::string name{};
+  std::string version{};
   // The front end's address: the hosted origin's root.
   std::optional<base::Url> frontend_url{};
   std::optional<Icon> default_window_icon{};

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/invoke.hpp"
+
 namespace ostrel::app {
 namespace {
 
-constexpr std::string_view NOT_ALLOWED = "Command {} not allowed by ACL";
 constexpr std::string_view COMPONENT_PREFIX = "plugin:";
 
 bool context_matches(const GrantContext& context, const GateRequest& request) {
@@ -28,7 +29,8 @@ bool placement_matches(const CommandGrant& grant, const GateRequest& request) {
 }
 
 tl::unexpected<std::string> refuse(const GateRequest& request) {
-  return tl::make_unexpected(fmt::format(fmt::runtime(NOT_ALLOWED), request.command));
+  return tl::make_unexpected(
+      fmt::format(fmt::runtime(shell::COMMAND_NOT_ALLOWED), request.command));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ std::optional<shell::TrustedCertificate> trusted_test_certificate() {
 shell::ShellContext make_shell_context(const AppContext& context) {
   shell::ShellContext shell_context;
   shell_context.identifier = context.config.identity.identifier;
+  shell_context.name = context.package_info.name;
+  shell_context.version = context.package_info.version.to_string();
   shell_context.frontend_url = context.config.frontend.frontend_address;
   shell_context.default_window_icon = context.default_window_icon;
   shell_context.gate = make_gate(context.access_rules, context.config.frontend.frontend_address);

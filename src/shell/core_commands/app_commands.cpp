@@ -1,0 +1,17 @@
+#include "shell/app_core.hpp"
+#include "shell/core_commands/command_table.hpp"
+
+namespace ostrel::shell {
+namespace {
+
+constexpr CoreCommand APP_COMMANDS[] = {
+    {"name", [](Invoke& i) -> Result<base::Json> { return i.app.core()->context.name; }},
+    {"version", [](Invoke& i) -> Result<base::Json> { return i.app.core()->context.version; }},
+    {"identifier", [](Invoke& i) -> Result<base::Json> { return i.app.identifier(); }},
+};
+
+}  // namespace
+
+std::span<const CoreCommand> app_commands() { return APP_COMMANDS; }
+
+}  // namespace ostrel::shell
