@@ -60,3 +60,10 @@ ostrel_windows_test(windows_unit
 ostrel_windows_test(windows_process SOURCES windows/integration/base/process/*_test.cpp
                     DEPS ostrel_app_agent_bridge_sidecar)
 add_dependencies(windows_process child_probe)
+
+ostrel_windows_program(single_instance_probe single_instance_probe.cpp
+                       DEPS ostrel_components_single_instance_win32)
+ostrel_windows_test(windows_single_instance
+                    SOURCES windows/integration/components/single_instance/*_test.cpp
+                    DEPS ostrel_components_single_instance_win32 ostrel_base_process_win32)
+add_dependencies(windows_single_instance single_instance_probe)
