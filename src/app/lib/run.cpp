@@ -20,6 +20,7 @@
 #include "components/window_state/window_state_component.hpp"
 #include "shell/app.hpp"
 #include "shell/fatal.hpp"
+#include "shell/gtk/ipc/ipc_transport.hpp"
 #include "shell/gtk/platform.hpp"
 
 namespace ostrel::app {
@@ -63,7 +64,8 @@ void run() {
   builder.dispatch(dispatch_command);
   builder.setup(setup_app);
 
-  auto app = std::move(builder).build(make_shell_context(context), shell::gtk::make_platform());
+  auto app = std::move(builder).build(make_shell_context(context),
+                                      shell::gtk::make_platform(shell::gtk::make_ipc_transport()));
   if (!app) shell::fatal(std::string(APP_BUILD_FAILED) + ": " + app.error());
   app->run(on_run_event);
 }

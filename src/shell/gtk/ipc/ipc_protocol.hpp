@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace ostrel::shell::gtk {
+
+// How the page script and the shell talk. Calls: POST ostrel-ipc://invoke/<command key,
+// percent-encoded>, the body the JSON argument value or, as application/octet-stream, raw
+// bytes. Events: POST ostrel-ipc://events/ opens the page's stream of NDJSON lines. Every
+// request names its document in the page header, so a reloaded page starts afresh.
+inline constexpr std::string_view IPC_SCHEME = "ostrel-ipc";
+inline constexpr std::string_view INVOKE_ROUTE = "invoke";
+inline constexpr std::string_view EVENTS_ROUTE = "events";
+inline constexpr std::string_view PAGE_HEADER = "Ostrel-Page";
+inline constexpr std::string_view BYTES_CONTENT_TYPE = "application/octet-stream";
+inline constexpr std::string_view JSON_CONTENT_TYPE = "application/json";
+inline constexpr std::string_view EVENT_STREAM_CONTENT_TYPE = "application/x-ndjson";
+
+// The shell's own event commands; the transport answers them itself, as it owns the streams.
+inline constexpr std::string_view LISTEN_COMMAND = "plugin:event|listen";
+inline constexpr std::string_view UNLISTEN_COMMAND = "plugin:event|unlisten";
+
+// A call's body is read whole into memory before the command sees it.
+inline constexpr std::size_t MAX_CALL_BODY_BYTES = std::size_t{16} << 20;
+
+}  // namespace ostrel::shell::gtk

@@ -1,0 +1,118 @@
+#include "shell/gtk/ipc/page_script.hpp"
+
+namespace ostrel::shell::gtk {
+
+// Built-ins are taken at document start, before the page's own scripts could replace them.
+const std::string_view PAGE_SCRIPT = R"JS((() => {
+  'use strict';
+  const fetchNative = window.fetch.bind(window);
+  const encodeKey = encodeURIComponent;
+  const reportError = window.reportError ? window.reportError.bind(window)
+                                         : (error) => setTimeout(() => { throw error; });
+  const pageBytes = crypto.getRandomValues(new Uint8Array(16));
+  const page = Array.from(pageBytes, (b) => b.toString(16).padStart(2, '0')).join('');
+
+  const post = (url, body, type) => fetchNative(url, {
+    method: 'POST',
+    body,
+    cache: 'no-store',
+    headers: { 'Content-Type': type, 'Ostrel-Page': page },
+  });
+
+  const encodeArgs = (args) => {
+    if (args instanceof ArrayBuffer) return [new Uint8Array(args), 'application/octet-stream'];
+    if (ArrayBuffer.isView(args)) {
+      const bytes = new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
+      return [bytes, 'application/octet-stream'];
+    }
+    return [JSON.stringify(args === undefined ? {} : args), 'application/json'];
+  };
+
+  // Resolves with the command's JSON value, rejects with its JSON error value.
+  const invoke = async (cmd, args) => {
+    const [body, type] = encodeArgs(args);
+    let response;
+    try {
+      response = await post('ostrel-ipc://invoke/' + encodeKey(String(cmd)), body, type);
+    } catch (error) {
+      throw String(error && error.message ? error.message : error);
+    }
+    const text = await response.text();
+    const value = text === '' ? null : JSON.parse(text);
+    if (response.ok) return value;
+    throw value;
+  };
+
+  const handlers = new Map();
+  let nextHandler = 1;
+  let stream = null;
+
+  const deliver = (line) => {
+    const message = JSON.parse(line);
+    for (const id of message.handlers) {
+      const entry = handlers.get(id);
+      if (!entry || entry.event !== message.event) continue;
+      try {
+        entry.handler({ event: message.event, id, payload: message.payload });
+      } catch (error) {
+        reportError(error);
+      }
+    }
+  };
+
+  const readLines = async (reader) => {
+    const decoder = new TextDecoder();
+    let buffered = '';
+    for (;;) {
+      const { value, done } = await reader.read();
+      if (done) return;
+      buffered += decoder.decode(value, { stream: true });
+      let start = 0;
+      let end;
+      while ((end = buffered.indexOf('\n', start)) >= 0) {
+        deliver(buffered.slice(start, end));
+        start = end + 1;
+      }
+      buffered = buffered.slice(start);
+    }
+  };
+
+  // One stream per document, opened with the first listener; the shell pairs it with the
+  // document's listen calls by the page header, whichever arrives first.
+  const openStream = () => {
+    if (stream) return;
+    stream = post('ostrel-ipc://events/', '', 'text/plain')
+      .then((response) => (response.ok ? readLines(response.body.getReader()) : undefined))
+      .catch(() => {})
+      .then(() => { stream = null; });
+  };
+
+  const listen = async (event, handler) => {
+    if (typeof handler !== 'function') throw 'listen needs a handler function';
+    const id = nextHandler++;
+    handlers.set(id, { event: String(event), handler });
+    openStream();
+    try {
+      await invoke('plugin:event|listen', { event: String(event), handler: id });
+    } catch (error) {
+      handlers.delete(id);
+      throw error;
+    }
+    return id;
+  };
+
+  const unlisten = async (id) => {
+    if (!handlers.delete(id)) return;
+    await invoke('plugin:event|unlisten', { handler: id });
+  };
+
+  Object.defineProperty(window, '__OSTREL_SHELL__', {
+    value: Object.freeze({ invoke, listen, unlisten }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();
+)JS";
+
+}  // namespace ostrel::shell::gtk
