@@ -67,3 +67,15 @@ ostrel_windows_test(windows_single_instance
                     SOURCES windows/integration/components/single_instance/*_test.cpp
                     DEPS ostrel_components_single_instance_win32 ostrel_base_process_win32)
 add_dependencies(windows_single_instance single_instance_probe)
+
+ostrel_windows_program(installer_start_probe installer_start_probe.cpp
+                       DEPS ostrel_components_updater_win32 ostrel_components_updater_command_line)
+ostrel_windows_program(test_installer test_installer.cpp)
+ostrel_windows_test(windows_platform
+                    SOURCES windows/integration/base/paths/*_test.cpp
+                            windows/integration/components/deep_link/*_test.cpp
+                            windows/integration/components/notification/*_test.cpp
+                            windows/integration/components/updater/*_test.cpp
+                    DEPS ostrel_base_paths_win32 ostrel_components_deep_link_win32
+                         ostrel_components_notification_win32 ostrel_base_process_win32)
+add_dependencies(windows_platform installer_start_probe test_installer)
