@@ -32,6 +32,20 @@ TEST_F(UpdateNetwork, RequestsTunnelThroughAnAuthenticatingProxy) {
   EXPECT_EQ(server().requested_paths(), std::vector<std::string>{"/latest.json"});
 }
 
+TEST_F(UpdateNetwork, RequestsGoThroughASocksProxyWithLocalOrRemoteNameResolution) {
+  const testing::SocksProxy proxy(peers->folder / "socks");
+  const std::string port = std::to_string(server().port());
+  environment.set("ALL_PROXY", "socks5://127.0.0.1:" + std::to_string(proxy.port()));
+  ASSERT_TRUE(updater({server().url("/latest.json")}).check().has_value());
+
+  environment.set("ALL_PROXY", "socks5h://127.0.0.1:" + std::to_string(proxy.port()));
+  const auto by_name = updater({"https://localhost:" + port + "/latest.json"}).check();
+  ASSERT_TRUE(by_name.has_value()) << by_name.error();
+  EXPECT_EQ(proxy.connections(),
+            "CONNECT 127.0.0.1:" + port + "\nCONNECT localhost:" + port + "\n");
+  EXPECT_EQ(server().requests().size(), 2U);
+}
+
 TEST_F(UpdateNetwork, AProxyThatRefusesTheCredentialsFailsTheRequest) {
   const testing::HttpProxy proxy(peers->folder / "proxy-refuses", "updater", "s3cret");
   environment.set("https_proxy", "127.0.0.1:" + std::to_string(proxy.port()));

@@ -88,6 +88,33 @@ class FeedServer {
   std::optional<BackgroundProcess> process_;
 };
 
+// tests/integration/updater/socks_server.py: a SOCKS5 proxy that logs every tunnel.
+class SocksProxy {
+ public:
+  explicit SocksProxy(const std::filesystem::path& folder) : folder_(folder) {
+    std::filesystem::create_directories(folder_);
+    process_.emplace(std::vector<std::string>{system_python(),
+                                              std::string(OSTREL_SOURCE_DIR) +
+                                                  "/tests/integration/updater/socks_server.py",
+                                              folder_.string()},
+                     folder_ / "server.log");
+    if (!wait_for_file(folder_ / "port")) throw std::runtime_error("the SOCKS proxy did not start");
+    port_ = std::stoi(read_file(folder_ / "port"));
+  }
+
+  int port() const { return port_; }
+  std::string connections() const {
+    return std::filesystem::exists(folder_ / "connections.log")
+               ? read_file(folder_ / "connections.log")
+               : "";
+  }
+
+ private:
+  std::filesystem::path folder_;
+  int port_ = 0;
+  std::optional<BackgroundProcess> process_;
+};
+
 // tinyproxy on a free port, logging every connection; with basic authentication unless the
 // user is empty.
 class HttpProxy {
