@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "components/updater/display_url.hpp"
+
 namespace ostrel::components::updater {
 namespace {
 
@@ -36,7 +38,7 @@ tl::expected<void, std::string> UpdaterBuilder::endpoints(std::vector<base::Url>
   const auto insecure = std::find_if(endpoints.begin(), endpoints.end(),
                                      [](const base::Url& url) { return url.scheme() != "https"; });
   if (insecure != endpoints.end()) {
-    return tl::unexpected(fmt::format(fmt::runtime(NOT_HTTPS), insecure->href()));
+    return tl::unexpected(fmt::format(fmt::runtime(NOT_HTTPS), display_url(*insecure)));
   }
   context_.settings.endpoints = std::move(endpoints);
   return {};
