@@ -39,7 +39,12 @@ function(ostrel_windows_program target source)
                         ostrel_base_win32 ${P_DEPS})
 endfunction()
 
-set(OSTREL_TESTDATA_DIR "/work/shared/testdata" CACHE PATH "Folder of the shared conformance data")
+# Read in place through Wine's Z: drive, like the Linux tests read it.
+set(_testdata_default "${PROJECT_SOURCE_DIR}/../shared/testdata")
+if(NOT EXISTS "${_testdata_default}" AND EXISTS "/work/shared/testdata")
+  set(_testdata_default "/work/shared/testdata")
+endif()
+set(OSTREL_TESTDATA_DIR "${_testdata_default}" CACHE PATH "Folder of the shared conformance data")
 
 ostrel_windows_program(child_probe child_probe.cpp)
 

@@ -123,7 +123,7 @@ TEST(ChildProcess, StartsInTheGivenWorkingDirectoryWithoutAConsoleWindow) {
   EXPECT_EQ(report["console"], false);
 }
 
-TEST(ChildProcess, ARelativeProgramIsTakenFromThisProcessesWorkingDirectory) {
+TEST(ChildProcess, ARelativeProgramIsResolvedBeforeTheWorkingDirectoryChanges) {
   const ScratchFolder folder;
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(probe().parent_path());
