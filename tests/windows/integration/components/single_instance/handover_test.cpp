@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -28,11 +29,13 @@ std::filesystem::path probe_program() {
 class Start {
  public:
   explicit Start(std::vector<std::string> arguments,
-                 std::optional<std::filesystem::path> working_directory = std::nullopt)
-      : child_(ChildProcess::spawn(
-                   {probe_program(), std::move(arguments), std::move(working_directory), {}})
+                 std::optional<std::filesystem::path> working_directory = std::nullopt,
+                 std::vector<std::pair<std::string, std::string>> environment = {})
+      : child_(ChildProcess::spawn({probe_program(), std::move(arguments),
+                                    std::move(working_directory), std::move(environment)})
                    .value()),
         input_(child_.take_stdin()),
+        errors_(child_.take_stderr()),
         lines_(child_.take_stdout()) {}
 
   ~Start() {
@@ -52,10 +55,13 @@ class Start {
     return child_.wait().value().code();
   }
   std::uint32_t id() const { return child_.id(); }
+  // What the start wrote to its standard error, once it has ended.
+  std::string error_output() { return testing::read_all(errors_); }
 
  private:
   ChildProcess child_;
   UniqueHandle input_;
+  UniqueHandle errors_;
   OutputLines lines_;
 };
 
@@ -166,9 +172,13 @@ TEST(SecondInstance, ALaterStartThatFindsNoWindowGivesUpAndEndsWithZero) {
   // An instance that holds the mutex but has no hand-over window (yet).
   const UniqueHandle mutex(::CreateMutexW(nullptr, TRUE, L"com.ostrel.app-sim"));
   ASSERT_TRUE(mutex);
-  Start later({"lost"});
+  Start later({"lost"}, std::nullopt, {{"OSTREL_LOG", "warn"}});
   EXPECT_EQ(later.next_line(), "secondary");
   EXPECT_EQ(later.finish(), 0u);
+  EXPECT_THAT(later.error_output(),
+              ::testing::HasSubstr("could not find the running instance, the start's arguments "
+                                   "are lost: no window com.ostrel.app-siw answered after 40 "
+                                   "attempts"));
 }
 
 }  // namespace
