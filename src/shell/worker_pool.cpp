@@ -70,7 +70,9 @@ void WorkerPool::work() {
     if (timers_.empty()) {
       wake_.wait(lock);
     } else {
-      wake_.wait_until(lock, timers_.begin()->first.first);
+      // A copy: another worker may take that timer while this one waits.
+      const Clock::time_point due = timers_.begin()->first.first;
+      wake_.wait_until(lock, due);
     }
   }
 }

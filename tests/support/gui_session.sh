@@ -4,6 +4,7 @@
 # The session is a fresh Xvfb (1920x1080x24, a free display number chosen by the server), the
 # openbox window manager (unless --no-wm), a private D-Bus session bus, NO_AT_BRIDGE=1, and a
 # fresh HOME with XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR inside it.
+# Leak reports of sanitizer builds leave out the GUI libraries' own caches.
 # Everything the session started is stopped by its process id, and the folder is removed.
 # GUI_SESSION_KEEP=1 keeps the folder and prints its path.
 set -euo pipefail
@@ -53,6 +54,8 @@ export XDG_DATA_HOME="$root/data"
 export XDG_CACHE_HOME="$root/cache"
 export XDG_RUNTIME_DIR="$root/runtime"
 export NO_AT_BRIDGE=1
+# In sanitizer builds: leaks inside the system's GUI libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/gui/lsan_suppressions.txt"
 unset WAYLAND_DISPLAY GDK_BACKEND DBUS_SESSION_BUS_ADDRESS
 
 if [ "$with_wm" = "1" ]; then

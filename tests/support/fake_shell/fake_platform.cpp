@@ -59,6 +59,7 @@ shell::Result<void> FakePlatform::start(const shell::ShellContext& /*context*/,
                                         shell::AppHandle /*app*/) {
   if (start_error) return tl::unexpected(*start_error);
   started = true;
+  if (journal != nullptr) journal->push_back("platform start");
   return {};
 }
 

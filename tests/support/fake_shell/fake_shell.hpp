@@ -151,6 +151,9 @@ class FakePlatform final : public shell::Platform {
 
   std::string script;
   std::optional<std::string> start_error;
+  // When set, start() adds "platform start" to it; it outlives the platform, which the
+  // application owns.
+  std::vector<std::string>* journal = nullptr;
   std::optional<std::string> window_error;  // the next create_window fails with it
   bool started = false;
   bool quit_called = false;

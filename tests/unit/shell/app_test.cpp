@@ -76,24 +76,26 @@ TEST(ShellBuilder, InitialisesComponentsInRegistrationOrderBeforeThePlatformStar
   Builder builder;
   builder.component(std::make_unique<Recorder>("one", journal))
       .component(std::make_unique<Recorder>("two", journal));
-  auto [app, platform] = build(std::move(builder));
-  EXPECT_EQ(journal, (std::vector<std::string>{"one initialise", "two initialise"}));
-  EXPECT_TRUE(platform->started);
+  auto platform = std::make_unique<FakePlatform>();
+  platform->journal = &journal;
+  auto app = std::move(builder).build(ShellContext{}, std::move(platform));
+  ASSERT_TRUE(app);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"one initialise", "two initialise", "platform start"}));
 }
 
-TEST(ShellBuilder, AComponentErrorFailsTheBuildAndStopsLaterComponents) {
+TEST(ShellBuilder, AComponentErrorFailsTheBuildAndStopsLaterComponentsAndThePlatform) {
   std::vector<std::string> journal;
   Builder builder;
   builder
       .component(std::make_unique<Recorder>("one", journal, tl::unexpected(std::string("no lock"))))
       .component(std::make_unique<Recorder>("two", journal));
   auto platform = std::make_unique<FakePlatform>();
-  FakePlatform* raw = platform.get();
+  platform->journal = &journal;
   auto app = std::move(builder).build(ShellContext{}, std::move(platform));
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error(), "component one failed to initialise: no lock");
   EXPECT_EQ(journal, std::vector<std::string>{"one initialise"});
-  EXPECT_FALSE(raw->started);
 }
 
 TEST(ShellBuilder, APlatformThatCannotStartFailsTheBuild) {
