@@ -45,10 +45,14 @@ Result<GObjectPtr<GInputStream>> EventChannel::open_stream() {
     return tl::unexpected(fmt::format(fmt::runtime(NO_STREAM), base::system_error_text(errno)));
   }
   stop_watching();
+  // Lines the previous stream did not take may end half-written; the new one starts clean.
+  if (writer_) {
+    backlog_.clear();
+    written_ = 0;
+  }
   writer_.reset(ends[1]);
-  backlog_.clear();
-  written_ = 0;
   broken_ = false;
+  flush();
   // The engine closes the reading end when it lets go of the stream.
   return GObjectPtr<GInputStream>::adopt(g_unix_input_stream_new(ends[0], TRUE));
 }

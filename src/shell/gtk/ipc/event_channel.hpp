@@ -27,8 +27,8 @@ class EventChannel {
   EventChannel& operator=(const EventChannel&) = delete;
   ~EventChannel();
 
-  // The body of the page's stream response. A second stream replaces the first, and events
-  // not yet written to the first are dropped with it.
+  // The body of the page's stream response; lines queued before it opened come first. A
+  // second stream replaces the first, and lines not yet written to the first are dropped.
   Result<GObjectPtr<GInputStream>> open_stream();
 
   void add_handler(std::uint64_t id, std::string event);
