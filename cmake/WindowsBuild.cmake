@@ -83,6 +83,8 @@ ostrel_module(ostrel_components_notification_win32 components/notification/win32
               DEPS ostrel_components_notification_values user32)
 ostrel_module(ostrel_components_updater_win32 components/updater/win32
               DEPS ostrel_components_updater_command_line ostrel_base_win32 fmt::fmt shell32 ole32)
+ostrel_module(ostrel_app_agent_bridge_win32 app/agent_bridge/win32
+              DEPS ostrel_app_agent_bridge_sidecar)
 
 if(OSTREL_BUILD_TESTS)
   include(tests/windows/programs.cmake)

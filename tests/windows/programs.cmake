@@ -62,8 +62,10 @@ ostrel_windows_test(windows_unit
        ostrel_components_deep_link_registration ostrel_components_notification_values
        ostrel_components_updater_command_line ostrel_app_notification_texts)
 
-ostrel_windows_test(windows_process SOURCES windows/integration/base/process/*_test.cpp
-                    DEPS ostrel_app_agent_bridge_sidecar)
+ostrel_windows_test(windows_process
+                    SOURCES windows/integration/base/process/*_test.cpp
+                            windows/integration/app/agent_bridge/*_test.cpp
+                    DEPS ostrel_app_agent_bridge_win32)
 add_dependencies(windows_process child_probe)
 
 ostrel_windows_program(single_instance_probe single_instance_probe.cpp

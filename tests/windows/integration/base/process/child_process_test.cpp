@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app/agent_bridge/sidecar.hpp"
+#include "app/agent_bridge/win32/companion_location.hpp"
 #include "base/paths/win32/known_folders.hpp"
 #include "base/process/win32/pipe_io.hpp"
 #include "base/win32/system_error.hpp"
@@ -248,21 +248,17 @@ TEST(ChildProcess, PipeEndsAreNotInheritedByOtherChildren) {
   ASSERT_TRUE(holder.wait());
 }
 
-// The companion start: the program `name.exe` beside the executable, in the folder named by
-// USERPROFILE, with variables added.
+// The companion start: `name`.exe beside the executable, in the folder USERPROFILE names,
+// with variables added.
 TEST(ChildProcess, StartsACompanionBesideTheExecutableInTheProfileFolder) {
-  const auto folder = executable_path()->parent_path();
-  EXPECT_FALSE(app::find_sidecar(folder, "no-such-companion.exe").has_value());
-  const auto companion = app::find_sidecar(folder, "child_probe.exe");
+  const auto companion =
+      app::win32::find_companion(executable_path()->parent_path(), "child_probe");
   ASSERT_TRUE(companion.has_value());
-
-  std::wstring profile(32768, L'\0');
-  profile.resize(::GetEnvironmentVariableW(L"USERPROFILE", profile.data(),
-                                           static_cast<DWORD>(profile.size())));
-  ASSERT_FALSE(profile.empty());
+  const auto working_directory = app::win32::companion_working_directory();
+  ASSERT_TRUE(working_directory.has_value());
   const nlohmann::json report =
-      report_of({*companion, {}, std::filesystem::path(profile), {{"OSTREL_ACP_CODEX", "C:\\x"}}});
-  EXPECT_EQ(report["cwd"], to_utf8(profile));
+      report_of({*companion, {}, working_directory, {{"OSTREL_ACP_CODEX", "C:\\x"}}});
+  EXPECT_EQ(report["cwd"], path_to_utf8(*working_directory));
   EXPECT_EQ(report["env"]["OSTREL_ACP_CODEX"], "C:\\x");
   EXPECT_EQ(report["console"], false);
 }
