@@ -22,11 +22,12 @@ inline base::Url url(std::string_view text) { return *base::Url::parse(text); }
 class ShellGtkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto app =
-        Builder().build(ShellContext{.identifier = "com.ostrel.shelltest"}, gtk::make_platform());
+    auto app = Builder().build(context(), gtk::make_platform());
     ASSERT_TRUE(app) << app.error();
     app_ = std::make_unique<App>(std::move(*app));
   }
+
+  virtual ShellContext context() { return ShellContext{.identifier = "com.ostrel.shelltest"}; }
 
   AppHandle& app() { return app_->handle(); }
 

@@ -174,6 +174,24 @@ TEST_F(GtkWindowTest, MonitorsDescribeTheScreen) {
   EXPECT_EQ(window->scale_factor(), 1.0);
 }
 
+class GtkWindowIconTest : public GtkWindowTest {
+ protected:
+  ShellContext context() override {
+    ShellContext context = GtkWindowTest::context();
+    // 2 x 1 pixels: opaque red, then half-transparent blue.
+    context.default_window_icon =
+        Icon{.rgba = {255, 0, 0, 255, 0, 0, 255, 128}, .width = 2, .height = 1};
+    return context;
+  }
+};
+
+TEST_F(GtkWindowIconTest, EveryWindowShowsTheDefaultIcon) {
+  auto window = open(WindowBuilder("main", url("about:blank")));
+  ASSERT_TRUE(window);
+  const std::string icon = xprop(*window, "_NET_WM_ICON");
+  EXPECT_NE(icon.find("Icon (2 x 1)"), std::string::npos) << icon;
+}
+
 TEST_F(GtkWindowTest, RequestsToAClosedWindowAnswerThatItIsClosed) {
   auto window = open(WindowBuilder("main", url("about:blank")));
   ASSERT_TRUE(window);
