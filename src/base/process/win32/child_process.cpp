@@ -11,7 +11,6 @@
 #include "base/process/win32/environment_block.hpp"
 #include "base/process/win32/pipes.hpp"
 #include "base/win32/system_error.hpp"
-#include "base/win32/wide_text.hpp"
 
 namespace ostrel::base::win32 {
 namespace {
