@@ -89,6 +89,11 @@ class Window {
   virtual Result<bool> is_visible() = 0;
   virtual Result<bool> is_decorated() = 0;
   virtual Result<bool> is_resizable() = 0;
+  virtual Result<bool> is_maximizable() = 0;
+  virtual Result<bool> is_minimizable() = 0;
+  virtual Result<bool> is_closable() = 0;
+  virtual Result<bool> is_enabled() = 0;
+  virtual Result<bool> is_always_on_top() = 0;
   virtual Result<std::string> title() = 0;
   virtual Result<PhysicalSize> inner_size() = 0;
   virtual Result<PhysicalSize> outer_size() = 0;

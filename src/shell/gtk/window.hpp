@@ -49,6 +49,11 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
   Result<bool> is_visible() override;
   Result<bool> is_decorated() override;
   Result<bool> is_resizable() override;
+  Result<bool> is_maximizable() override;
+  Result<bool> is_minimizable() override;
+  Result<bool> is_closable() override;
+  Result<bool> is_enabled() override;
+  Result<bool> is_always_on_top() override;
   Result<std::string> title() override;
   Result<PhysicalSize> inner_size() override;
   Result<PhysicalSize> outer_size() override;

@@ -163,6 +163,27 @@ Result<bool> GtkShellWindow::is_resizable() {
   return native().map([](GtkWindow* window) { return gtk_window_get_resizable(window) != FALSE; });
 }
 
+// GTK maximises only windows the user may resize.
+Result<bool> GtkShellWindow::is_maximizable() { return is_resizable(); }
+
+// GTK 3 has no way to keep a toplevel from being minimised.
+Result<bool> GtkShellWindow::is_minimizable() {
+  return native().map([](GtkWindow*) { return true; });
+}
+
+Result<bool> GtkShellWindow::is_closable() {
+  return native().map([](GtkWindow* window) { return gtk_window_get_deletable(window) != FALSE; });
+}
+
+Result<bool> GtkShellWindow::is_enabled() {
+  return native().map(
+      [](GtkWindow* window) { return gtk_widget_is_sensitive(GTK_WIDGET(window)) != FALSE; });
+}
+
+Result<bool> GtkShellWindow::is_always_on_top() {
+  return native().map([&](GtkWindow*) { return has_state(GDK_WINDOW_STATE_ABOVE); });
+}
+
 Result<std::string> GtkShellWindow::title() {
   return native().map([](GtkWindow* window) {
     const char* title = gtk_window_get_title(window);

@@ -60,6 +60,7 @@ class FakeWindow final : public shell::Window, public std::enable_shared_from_th
   bool maximized = false;
   bool minimized = false;
   bool fullscreen = false;
+  bool always_on_top = false;
   std::string current_title;
   shell::PhysicalSize size;
   shell::PhysicalPosition position;
@@ -90,6 +91,11 @@ class FakeWindow final : public shell::Window, public std::enable_shared_from_th
   shell::Result<bool> is_visible() override;
   shell::Result<bool> is_decorated() override;
   shell::Result<bool> is_resizable() override;
+  shell::Result<bool> is_maximizable() override;
+  shell::Result<bool> is_minimizable() override;
+  shell::Result<bool> is_closable() override;
+  shell::Result<bool> is_enabled() override;
+  shell::Result<bool> is_always_on_top() override;
   shell::Result<std::string> title() override;
   shell::Result<shell::PhysicalSize> inner_size() override;
   shell::Result<shell::PhysicalSize> outer_size() override;

@@ -129,6 +129,11 @@ Result<bool> FakeWindow::is_minimized() { return answer(minimized); }
 Result<bool> FakeWindow::is_visible() { return answer(visible); }
 Result<bool> FakeWindow::is_decorated() { return answer(spec.decorations); }
 Result<bool> FakeWindow::is_resizable() { return answer(true); }
+Result<bool> FakeWindow::is_maximizable() { return answer(true); }
+Result<bool> FakeWindow::is_minimizable() { return answer(true); }
+Result<bool> FakeWindow::is_closable() { return answer(true); }
+Result<bool> FakeWindow::is_enabled() { return answer(true); }
+Result<bool> FakeWindow::is_always_on_top() { return answer(always_on_top); }
 Result<std::string> FakeWindow::title() { return answer(current_title); }
 Result<shell::PhysicalSize> FakeWindow::inner_size() { return answer(size); }
 Result<shell::PhysicalSize> FakeWindow::outer_size() { return answer(size); }

@@ -71,6 +71,7 @@ class CoreCommandsTest : public ::testing::Test {
 
 TEST_F(CoreCommandsTest, StateQueriesReadTheCallingWindow) {
   main_->maximized = true;
+  main_->always_on_top = true;
   main_->current_title = "Ostrel";
   main_->size = {1280, 800};
   main_->position = {-5, 40};
@@ -87,6 +88,11 @@ TEST_F(CoreCommandsTest, StateQueriesReadTheCallingWindow) {
       {"plugin:window|is_visible", true},
       {"plugin:window|is_decorated", true},
       {"plugin:window|is_resizable", true},
+      {"plugin:window|is_maximizable", true},
+      {"plugin:window|is_minimizable", true},
+      {"plugin:window|is_closable", true},
+      {"plugin:window|is_enabled", true},
+      {"plugin:window|is_always_on_top", true},
       {"plugin:window|title", "Ostrel"},
       {"plugin:window|inner_size", Json::parse(R"({"width":1280,"height":800})")},
       {"plugin:window|outer_size", Json::parse(R"({"width":1280,"height":800})")},
