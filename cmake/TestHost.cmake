@@ -28,7 +28,29 @@ if(OSTREL_E2E)
       message(FATAL_ERROR "openssl could not make the test host certificate")
     endif()
   endif()
+  # Update installers in this configuration are signed with a key pair of its own, since the
+  # release key's secret half is not at hand. The secret key has no password, for the tests.
+  set(OSTREL_E2E_UPDATE_PUBKEY "${OSTREL_E2E_CERT_DIR}/update-key.pub")
+  set(OSTREL_E2E_UPDATE_SECKEY "${OSTREL_E2E_CERT_DIR}/update-key.sec")
+  if(NOT EXISTS "${OSTREL_E2E_UPDATE_PUBKEY}" OR NOT EXISTS "${OSTREL_E2E_UPDATE_SECKEY}")
+    find_program(MINISIGN_PROGRAM minisign REQUIRED)
+    execute_process(
+      COMMAND ${MINISIGN_PROGRAM} -G -f -W -p "${OSTREL_E2E_UPDATE_PUBKEY}"
+              -s "${OSTREL_E2E_UPDATE_SECKEY}"
+      RESULT_VARIABLE minisign_result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT minisign_result EQUAL 0)
+      message(FATAL_ERROR "minisign could not make the test update key pair")
+    endif()
+  endif()
+  find_program(OPENSSL_PROGRAM openssl REQUIRED)
+  execute_process(
+    COMMAND ${OPENSSL_PROGRAM} base64 -A -in "${OSTREL_E2E_UPDATE_PUBKEY}"
+    OUTPUT_VARIABLE test_update_pubkey RESULT_VARIABLE base64_result ERROR_QUIET)
+  if(NOT base64_result EQUAL 0)
+    message(FATAL_ERROR "openssl could not encode the test update public key")
+  endif()
   # Normal variables shadow the cache, so switching the option off restores the release values.
   set(OSTREL_HOSTED_HOST "${OSTREL_E2E_HOST}:${OSTREL_E2E_PORT}")
   set(OSTREL_TRUSTED_TEST_CERT "${OSTREL_E2E_CERT}")
+  set(OSTREL_UPDATE_PUBKEY "${test_update_pubkey}")
 endif()

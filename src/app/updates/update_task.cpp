@@ -4,6 +4,9 @@
 
 #include "app/context/embedded_config.hpp"
 #include "app/context/package_info.hpp"
+#ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
+#include "app/lib/trusted_certificate.hpp"
+#endif
 #include "app/updates/update_cycle.hpp"
 #include "base/paths/paths.hpp"
 #include "components/updater/updater_config.hpp"
@@ -50,6 +53,9 @@ tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_buil
   settings.app_name = std::move(package->name);
   if (!app.args().empty()) settings.args.assign(app.args().begin() + 1, app.args().end());
   settings.executable = base::executable_path().value_or(std::filesystem::path());
+#ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
+  settings.http.extra_trusted_certificate = std::filesystem::path(build_config::TRUSTED_TEST_CERT);
+#endif
   return components::updater::UpdaterBuilder(std::move(settings));
 }
 

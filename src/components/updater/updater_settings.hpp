@@ -39,8 +39,8 @@ struct HttpSettings {
   // Tests shorten these; the program keeps them.
   std::chrono::seconds connect_timeout = HTTP_CONNECT_TIMEOUT;
   std::chrono::seconds stall_timeout = HTTP_STALL_TIMEOUT;
-  // Tests only: a PEM file of certificates trusted in place of the system's bundle. The
-  // program never sets it, so its certificates are checked against the system store.
+  // Tests and test builds only: a PEM file of certificates trusted in place of the system's
+  // bundle file; the system's certificate folder stays trusted. A release build never sets it.
   std::optional<std::filesystem::path> extra_trusted_certificate;
 };
 
