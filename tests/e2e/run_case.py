@@ -22,12 +22,15 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--update-key", required=True,
+                        help="minisign secret key of the build's update public key")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
     case = importlib.import_module(f"cases.{args.case}")
     try:
-        with Session(args.output, args.pages, args.port, args.cert, args.key) as session:
+        with Session(args.output, args.pages, args.port, args.cert, args.key,
+                     args.update_key) as session:
             case.run(session, args.program)
     except Exception:  # noqa: BLE001 - every failure is reported the same way
         traceback.print_exc()

@@ -74,12 +74,13 @@ class Program:
 
 
 class Session:
-    def __init__(self, output_dir, pages_dir, port, cert, key):
+    def __init__(self, output_dir, pages_dir, port, cert, key, update_key=None):
         self.output_dir = os.path.abspath(output_dir)
         self.pages_dir = pages_dir
         self.port = port
         self.cert = cert
         self.key = key
+        self.update_key = update_key
         self.home = os.path.join(self.output_dir, "home")
         self.display = None
         self.host = None

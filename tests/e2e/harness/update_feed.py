@@ -1,0 +1,86 @@
+"""A release feed and its download on a second local HTTPS port, offering a copy of the
+program as the newer build, signed by the real minisign tool with the test build's key."""
+
+import base64
+import json
+import os
+import ssl
+import subprocess
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+NEW_VERSION = "0.1.2"
+# The update component's entry for a Linux x86-64 build.
+PLATFORM_KEY = "linux-x86_64"
+# Appended to the copy, so that the replaced executable can be told from the running one.
+MARKER = b"\nostrel e2e build " + NEW_VERSION.encode() + b"\n"
+
+
+def sign(secret_key, file):
+    """The Base64 text of minisign's signature file, as the feed carries it."""
+    signature_file = file + ".minisig"
+    subprocess.run(["minisign", "-S", "-s", secret_key, "-m", file, "-x", signature_file,
+                    "-t", f"file:{os.path.basename(file)}"],
+                   check=True, capture_output=True, stdin=subprocess.DEVNULL, timeout=10)
+    with open(signature_file, "rb") as f:
+        return base64.b64encode(f.read()).decode()
+
+
+class UpdateFeed:
+    """Serves /latest.json and /installer. With tampered=True the installer served differs by
+    one byte from the one that was signed."""
+
+    def __init__(self, session, program, folder, tampered=False):
+        os.makedirs(folder, exist_ok=True)
+        installer = os.path.join(folder, "installer")
+        with open(program, "rb") as source, open(installer, "wb") as target:
+            target.write(source.read() + MARKER)
+        signature = sign(session.update_key, installer)
+        with open(installer, "rb") as f:
+            self.installer = f.read()
+        served = bytearray(self.installer)
+        if tampered:
+            served[-2] ^= 0x01
+        self.requests = []
+        feed = self
+
+        class Handler(BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                feed.requests.append(self.path)
+                if self.path == "/latest.json":
+                    body = json.dumps({
+                        "version": NEW_VERSION, "notes": "e2e", "pub_date": "2026-01-01T00:00:00Z",
+                        "platforms": {PLATFORM_KEY: {"url": feed.url("/installer"),
+                                                     "signature": signature}}}).encode()
+                elif self.path == "/installer":
+                    body = bytes(served)
+                else:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(session.cert, session.key)
+        self._server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server.daemon_threads = True
+        self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    def url(self, path):
+        return f"https://127.0.0.1:{self._server.server_address[1]}{path}"
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.shutdown()
+        self._server.server_close()
