@@ -63,7 +63,11 @@ TEST_F(GtkWindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
   const std::string middle_y = std::to_string(inner.y + 400);
   pointer("mousemove " + edge_x + " " + middle_y);
   pointer("mousedown 1");
-  pointer("mousemove " + std::to_string(inner.x + 1100) + " " + middle_y);
+  // Several steps: on a busy machine the window manager may take the drag over only after the
+  // first motions have gone by.
+  for (const int x : {1250, 1200, 1150, 1100}) {
+    pointer("mousemove " + std::to_string(inner.x + x) + " " + middle_y);
+  }
   pointer("mouseup 1");
   EXPECT_TRUE(pump_until([&] { return window->inner_size()->width < 1200; }))
       << window->inner_size()->width;
