@@ -142,8 +142,7 @@ TEST_F(PageCallTest, BodiesTooLargeOrNotJsonAreRefusedBeforeTheCommand) {
   PageServer server({{"index.html", page(R"JS(
     (async () => {
       const limit = 16 * 1024 * 1024;
-      const bytes = (count) => rawCall('size', new Uint8Array(count),
-                                       { headers: { 'Content-Type': 'application/octet-stream' } });
+      const bytes = (count) => rawCall('size', new Uint8Array(count), {}, '?payload=bytes');
       await report({
         notJson: await rawCall('size', 'not json'),
         cut: await rawCall('size', '{"a":'),

@@ -28,10 +28,10 @@ window.report = (value) => window.__OSTREL_SHELL__.invoke('report', value);
 window.outcome = async (promise) => {
   try { return { ok: true, value: await promise }; } catch (error) { return { ok: false, value: error }; }
 };
-window.rawCall = async (cmd, body, init = {}) => {
+window.rawCall = async (cmd, body, init = {}, query = '') => {
   try {
-    const response = await fetch('ostrel-ipc://invoke/' + encodeURIComponent(cmd),
-        { method: 'POST', body, headers: { 'Content-Type': 'application/json' }, ...init });
+    const response = await fetch('ostrel-ipc://invoke/' + encodeURIComponent(cmd) + query,
+        { method: 'POST', body, ...init });
     const text = await response.text();
     return { status: response.status, value: text === '' ? null : JSON.parse(text) };
   } catch (error) {

@@ -13,7 +13,7 @@
 namespace ostrel::shell::gtk {
 
 // The event channels of every web view: one per view, for the document shown in it, named by
-// the page header of that document's requests. A request from a new document replaces the
+// the page id in that document's requests. A request from a new document replaces the
 // view's channel, so a reloaded page starts without listeners; requests from a replaced
 // document are refused. Main thread.
 class EventChannels {

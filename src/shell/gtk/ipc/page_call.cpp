@@ -37,12 +37,8 @@ std::string refusal(std::string_view command) {
   return base::write_json(fmt::format(fmt::runtime(COMMAND_NOT_ALLOWED), command));
 }
 
-std::string_view media_type(std::string_view content_type) {
-  return content_type.substr(0, content_type.find(';'));
-}
-
 Result<InvokePayload> read_payload(const SchemeRequest& request, std::string body) {
-  if (media_type(request.header("Content-Type").value_or("")) == BYTES_CONTENT_TYPE) {
+  if (request.query_value(PAYLOAD_PARAMETER) == BYTES_PAYLOAD) {
     return InvokePayload{std::vector<std::uint8_t>(body.begin(), body.end())};
   }
   auto json = base::read_json(body);
@@ -69,7 +65,7 @@ Result<Caller> identify_caller(const SchemeRequest& request) {
   auto window = webview ? webview->window() : nullptr;
   if (!window) return tl::unexpected(std::string(UNKNOWN_VIEW));
   return Caller{std::move(webview), std::move(window), std::move(*origin),
-                request.header(PAGE_HEADER).value_or("")};
+                std::string(request.query_value(PAGE_PARAMETER))};
 }
 
 void handle_call(const AppHandle& app, EventChannels& channels, Caller caller,

@@ -12,28 +12,24 @@ const std::string_view PAGE_SCRIPT = R"JS((() => {
   const pageBytes = crypto.getRandomValues(new Uint8Array(16));
   const page = Array.from(pageBytes, (b) => b.toString(16).padStart(2, '0')).join('');
 
-  const post = (url, body, type) => fetchNative(url, {
-    method: 'POST',
-    body,
-    cache: 'no-store',
-    headers: { 'Content-Type': type, 'Ostrel-Page': page },
-  });
+  // Plain POSTs: what the shell needs to know besides the body goes in the address.
+  const post = (route, body, query = '') =>
+    fetchNative('ostrel-ipc://' + route + '?page=' + page + query, { method: 'POST', body });
 
   const encodeArgs = (args) => {
-    if (args instanceof ArrayBuffer) return [new Uint8Array(args), 'application/octet-stream'];
+    if (args instanceof ArrayBuffer) return [new Uint8Array(args), '&payload=bytes'];
     if (ArrayBuffer.isView(args)) {
-      const bytes = new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
-      return [bytes, 'application/octet-stream'];
+      return [new Uint8Array(args.buffer, args.byteOffset, args.byteLength), '&payload=bytes'];
     }
-    return [JSON.stringify(args === undefined ? {} : args), 'application/json'];
+    return [JSON.stringify(args === undefined ? {} : args), ''];
   };
 
   // Resolves with the command's JSON value, rejects with its JSON error value.
   const invoke = async (cmd, args) => {
-    const [body, type] = encodeArgs(args);
+    const [body, query] = encodeArgs(args);
     let response;
     try {
-      response = await post('ostrel-ipc://invoke/' + encodeKey(String(cmd)), body, type);
+      response = await post('invoke/' + encodeKey(String(cmd)), body, query);
     } catch (error) {
       throw String(error && error.message ? error.message : error);
     }
@@ -78,10 +74,10 @@ const std::string_view PAGE_SCRIPT = R"JS((() => {
   };
 
   // One stream per document, opened with the first listener; the shell pairs it with the
-  // document's listen calls by the page header, whichever arrives first.
+  // document's listen calls by the page id, whichever arrives first.
   const openStream = () => {
     if (stream) return;
-    stream = post('ostrel-ipc://events/', '', 'text/plain')
+    stream = post('events/', '')
       .then((response) => (response.ok ? readLines(response.body.getReader()) : undefined))
       .catch(() => {})
       .then(() => { stream = null; });

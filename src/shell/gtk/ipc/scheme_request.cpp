@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -69,6 +70,22 @@ std::string_view SchemeRequest::path() const {
   if (slash == std::string_view::npos || rest[slash] != '/') return {};
   rest.remove_prefix(slash);
   return rest.substr(0, rest.find_first_of("?#"));
+}
+
+std::string_view SchemeRequest::query_value(std::string_view name) const {
+  std::string_view rest = uri_;
+  const std::size_t question = rest.find('?');
+  if (question == std::string_view::npos) return {};
+  rest = rest.substr(question + 1);
+  rest = rest.substr(0, rest.find('#'));
+  while (!rest.empty()) {
+    const std::string_view pair = rest.substr(0, rest.find('&'));
+    rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+    if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=') {
+      return pair.substr(name.size() + 1);
+    }
+  }
+  return {};
 }
 
 std::optional<std::string> SchemeRequest::header(std::string_view name) const {

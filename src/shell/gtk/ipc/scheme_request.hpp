@@ -40,6 +40,8 @@ class SchemeRequest {
   std::string_view route() const;
   // The path, still percent-encoded.
   std::string_view path() const;
+  // The value of a "name=value" pair of the query, as written; empty when there is none.
+  std::string_view query_value(std::string_view name) const;
   std::optional<std::string> header(std::string_view name) const;
   WebKitWebView* webview() const;
 
