@@ -1,0 +1,77 @@
+/* The baselines of the page-call benchmark, in a bare WebKitGTK window: the engine's own
+ * script-message handler with a reply, and the "ostrel-ipc" scheme answering every POST at
+ * once with JSON null. A message {"events": n} makes the handler run "__tick(i)" in the page
+ * n times, all at once, before it replies; any other message is echoed back.
+ * Usage: page-calls-engine <url> <trusted-cert.pem> <host> */
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer view) {
+  (void)manager;
+  if (jsc_value_is_object(value) && jsc_value_object_has_property(value, "events")) {
+    JSCValue* count = jsc_value_object_get_property(value, "events");
+    const gint32 events = jsc_value_to_int32(count);
+    g_object_unref(count);
+    for (gint32 i = 0; i < events; ++i) {
+      gchar* script = g_strdup_printf("__tick(%d)", i);
+      webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script, -1, NULL, NULL, NULL,
+                                          NULL, NULL);
+      g_free(script);
+    }
+  }
+  webkit_script_message_reply_return_value(reply, value);
+  return TRUE;
+}
+
+static void on_scheme_request(WebKitURISchemeRequest* request, gpointer unused) {
+  (void)unused;
+  SoupMessageHeaders* asked = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = soup_message_headers_get_one(asked, "Origin");
+  GInputStream* body = g_memory_input_stream_new_from_data("null", 4, NULL);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 4);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", "application/json");
+  if (origin != NULL) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", origin);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(body);
+}
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    g_printerr("usage: %s <url> <trusted-cert.pem> <host>\n", argv[0]);
+    return 2;
+  }
+  gtk_init(&argc, &argv);
+
+  WebKitWebContext* context = webkit_web_context_new();
+  GError* error = NULL;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_file(argv[2], &error);
+  if (certificate == NULL) {
+    g_printerr("%s\n", error->message);
+    return 1;
+  }
+  webkit_web_context_allow_tls_certificate_for_host(context, certificate, argv[3]);
+  webkit_web_context_register_uri_scheme(context, "ostrel-ipc", on_scheme_request, NULL, NULL);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "ostrel-ipc");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ostrel-ipc");
+
+  WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(scripts, "echo", NULL);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                            "user-content-manager", scripts, NULL));
+  g_signal_connect(scripts, "script-message-with-reply-received::echo", G_CALLBACK(on_message),
+                   view);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  gtk_widget_show_all(window);
+  gtk_main();
+  g_object_unref(certificate);
+  return 0;
+}
