@@ -22,7 +22,7 @@ struct PendingAnswer {
 InvokeReply::Sink answer_on_main_thread(AppHandle app, SchemeRequest request, std::string origin) {
   auto pending =
       std::make_shared<PendingAnswer>(PendingAnswer{std::move(request), std::move(origin)});
-  return [app = std::move(app), pending = std::move(pending)](bool ok, base::Json value) {
+  return [app = std::move(app), pending = std::move(pending)](bool ok, const base::Json& value) {
     std::string json = base::write_json(value);
     if (on_main_thread()) {
       pending->give(ok, json);

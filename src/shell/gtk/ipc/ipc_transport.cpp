@@ -59,7 +59,7 @@ class IpcTransport final : public PageTransport {
     }
     const std::string_view route = request.route();
     if (route == INVOKE_ROUTE) {
-      handle_call(*app_, channels_, std::move(*caller), std::move(request));
+      handle_call(*app_, channels_, *caller, std::move(request));
     } else if (route == EVENTS_ROUTE) {
       open_event_stream(*app_, channels_, *caller, request);
     } else {

@@ -68,7 +68,7 @@ Result<Caller> identify_caller(const SchemeRequest& request) {
                 std::string(request.query_value(PAGE_PARAMETER))};
 }
 
-void handle_call(const AppHandle& app, EventChannels& channels, Caller caller,
+void handle_call(const AppHandle& app, EventChannels& channels, const Caller& caller,
                  SchemeRequest request) {
   std::string_view path = request.path();
   if (path.starts_with('/')) path.remove_prefix(1);

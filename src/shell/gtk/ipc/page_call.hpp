@@ -25,7 +25,7 @@ Result<Caller> identify_caller(const SchemeRequest& request);
 
 // A command call: the gate decides it first; an admitted one is answered exactly once, by
 // the event channels, the shell's core commands, a component or the program. Main thread.
-void handle_call(const AppHandle& app, EventChannels& channels, Caller caller,
+void handle_call(const AppHandle& app, EventChannels& channels, const Caller& caller,
                  SchemeRequest request);
 
 // The page's event stream, for a caller the gate admits to listen.

@@ -16,7 +16,7 @@ constexpr std::string_view BODY_TOO_LARGE = "the call's payload is larger than {
 constexpr std::string_view BODY_UNREADABLE = "the call's payload could not be read: {}";
 constexpr std::string_view CALL_DROPPED = R"("the shell dropped this call without an answer")";
 constexpr std::string_view SCHEME_START = "://";
-constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t READ_CHUNK = std::size_t{64} * 1024;
 
 }  // namespace
 
