@@ -1,4 +1,5 @@
 #include "components/updater/internet_settings.hpp"
+#include "components/updater/proxy_text.hpp"
 
 #include <algorithm>
 
@@ -6,19 +7,6 @@ namespace ostrel::components::updater {
 namespace {
 
 constexpr std::string_view LOCAL_NAMES = "<local>";
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;

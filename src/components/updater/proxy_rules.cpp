@@ -1,4 +1,5 @@
 #include "components/updater/proxy_rules.hpp"
+#include "components/updater/proxy_text.hpp"
 
 #include <arpa/inet.h>
 #include <fmt/format.h>
@@ -15,19 +16,6 @@ constexpr std::string_view BAD_PROXY = "a proxy setting is not a valid URL: {}";
 constexpr std::string_view UNSUPPORTED_PROXY = "a proxy setting has the unsupported scheme \"{}\"";
 constexpr std::array<std::string_view, 6> PROXY_SCHEMES = {"http",    "https",  "socks4",
                                                            "socks4a", "socks5", "socks5h"};
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
 
 // Upper-case name first, then lower-case; an empty value counts as unset.
 std::optional<std::string> variable(const EnvironmentLookup& lookup, std::string_view upper) {
