@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/base64/base64.hpp"
@@ -106,12 +107,13 @@ tl::expected<Signature, std::string> parse_signature(std::string_view file_text)
   return signature;
 }
 
+// Written as the minisign tool writes it: upper-case hex without leading zeros.
 std::string format_key_id(const KeyId& key_id) {
-  std::string text;
+  std::uint64_t value = 0;
   for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) {
-    text += fmt::format("{:02X}", *byte);
+    value = (value << 8U) | *byte;
   }
-  return text;
+  return fmt::format("{:X}", value);
 }
 
 }  // namespace ostrel::base::minisign
