@@ -4,7 +4,7 @@ refused by the gate, known but unbuilt commands are not found; a frame of anothe
 sandboxed frame are refused everything; the command layer's argument refusals reach the page;
 a body too large or not JSON is answered and the program goes on."""
 
-from harness.page_calls import cross_origin_host
+from harness.page_calls import PAGE_DEADLINE, cross_origin_host
 
 
 def ok(value):
@@ -40,7 +40,8 @@ ADMISSION = {
     "ai_bridge_info": ok(BRIDGE_INFO),
     "ai_bridge_call": refused({"code": "unavailable",
                                "message": "The AI agent bridge is missing from this installation"}),
-    "ai_bridge_pick_folder": refused("ai_bridge_pick_folder is not available in this build yet"),
+    "ai_bridge_pick_folder": refused("invalid args `title` for command `ai_bridge_pick_folder`: "
+                                     "invalid type: integer `5`, expected a string"),
 }
 
 
@@ -76,20 +77,20 @@ def run(session, program):
     session.host.root_page = "page_calls/admission.html"
     with cross_origin_host(session) as other:
         app = session.start(program)
-        window = app.wait_window()
+        window = app.wait_window(PAGE_DEADLINE)
 
-        admission = session.host.wait_result("admission", 30)
+        admission = session.host.wait_result("admission", PAGE_DEADLINE)
         assert admission["href"] == session.url(
             "/page_calls/admission.html?query=1&second=two#fragment"), admission
         assert admission["results"] == ADMISSION, admission["results"]
 
-        arguments = session.host.wait_result("arguments")
+        arguments = session.host.wait_result("arguments", PAGE_DEADLINE)
         assert arguments == ARGUMENTS, arguments
 
-        check_frame(other.wait_result("frame"), "cross-origin frame")
-        check_frame(session.host.wait_result("sandboxed"), "sandboxed frame")
+        check_frame(other.wait_result("frame", PAGE_DEADLINE), "cross-origin frame")
+        check_frame(session.host.wait_result("sandboxed", PAGE_DEADLINE), "sandboxed frame")
 
-        bad = session.host.wait_result("bad-bodies", 30)
+        bad = session.host.wait_result("bad-bodies", PAGE_DEADLINE)
         assert bad["huge"] == {"status": 400,
                                "value": "the call's payload is larger than 16777216 bytes"}, bad
         assert bad["notJson"]["status"] == 400, bad

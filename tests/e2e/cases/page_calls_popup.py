@@ -1,6 +1,7 @@
 """A popup window of the program, though its page is of the hosted origin, is refused every
 command."""
 
+from harness.page_calls import PAGE_DEADLINE
 from harness.session import wait_until
 
 KEYS = ["desktop_notify", "ai_bridge_info", "plugin:event|listen",
@@ -10,15 +11,15 @@ KEYS = ["desktop_notify", "ai_bridge_info", "plugin:event|listen",
 def run(session, program):
     session.host.root_page = "page_calls/popup_opener.html"
     app = session.start(program)
-    main = app.wait_window()
-    button = session.host.wait_result("layout")
+    main = app.wait_window(PAGE_DEADLINE)
+    button = session.host.wait_result("layout", PAGE_DEADLINE)
 
     x, y = session.content_origin(main)
     session.x("xdotool", "mousemove", str(int(x + button["x"])), str(int(y + button["y"])),
               "click", "1")
     popup = wait_until(lambda: next((w for w in app.windows() if w != main), None), 15,
                        "the popup window")
-    found = session.host.wait_result("popup", 30)
+    found = session.host.wait_result("popup", PAGE_DEADLINE)
     assert found == {key: {"status": 403, "value": f"Command {key} not allowed by ACL"}
                      for key in KEYS}, found
     session.screenshot("popup")

@@ -4,6 +4,7 @@ window."""
 
 import time
 
+from harness.page_calls import PAGE_DEADLINE
 from harness.session import wait_until
 
 MAXIMIZED = "_NET_WM_STATE_MAXIMIZED_VERT"
@@ -19,8 +20,8 @@ def click(session, window, point):
 def run(session, program):
     session.host.root_page = "page_calls/title_bar.html"
     app = session.start(program)
-    window = app.wait_window()
-    layout = session.host.wait_result("layout")
+    window = app.wait_window(PAGE_DEADLINE)
+    layout = session.host.wait_result("layout", PAGE_DEADLINE)
 
     # Press on the bar, move while the button is held, release: the window follows.
     before = session.geometry(window)
@@ -28,7 +29,7 @@ def run(session, program):
     start = (int(x + layout["bar"]["x"]), int(y + layout["bar"]["y"]))
     session.x("xdotool", "mousemove", str(start[0]), str(start[1]), "mousedown", "1")
     # The move starts once the page's call is answered, while the button is still down.
-    assert session.host.wait_result("dragging") == {"ok": True, "value": None}
+    assert session.host.wait_result("dragging", PAGE_DEADLINE) == {"ok": True, "value": None}
     # Up and to the left, clear of the screen edges, which hold a moving window back.
     for step in range(1, 11):
         session.x("xdotool", "mousemove", str(start[0] - 15 * step), str(start[1] - 8 * step))
@@ -40,19 +41,19 @@ def run(session, program):
     session.screenshot("dragged")
 
     click(session, window, layout["maximize"])
-    maximized = session.host.wait_result("maximize", 30)
+    maximized = session.host.wait_result("maximize", PAGE_DEADLINE)
     assert maximized == {"answer": {"ok": True, "value": None}, "maximized": True, "seen": True,
                          "fullscreen": {"ok": True, "value": False}}, maximized
     wait_until(lambda: MAXIMIZED in session.net_wm_state(window), 10, "a maximised window")
     session.screenshot("maximized")
     session.host.clear_results()
     click(session, window, layout["maximize"])
-    restored = session.host.wait_result("maximize", 30)
+    restored = session.host.wait_result("maximize", PAGE_DEADLINE)
     assert restored["seen"] and not restored["maximized"], restored
     session.wait_geometry(window, lambda g: g == moved, "the window back where it was")
 
     click(session, window, layout["minimize"])
-    assert session.host.wait_result("minimize") == {"ok": True, "value": None}
+    assert session.host.wait_result("minimize", PAGE_DEADLINE) == {"ok": True, "value": None}
     wait_until(lambda: HIDDEN in session.net_wm_state(window), 10, "a minimised window")
     session.x("xdotool", "windowactivate", "--sync", str(window))
     wait_until(lambda: HIDDEN not in session.net_wm_state(window), 10, "the window back")

@@ -11,6 +11,10 @@ from harness.test_host import TestHost
 CROSS_ORIGIN_PORT_OFFSET = 100
 HTTP_PORT_OFFSET = 101
 
+# How long a case waits for a page's report: generous, as a busy machine can be slow to start
+# the engine; the waits end as soon as the report is there.
+PAGE_DEADLINE = 60
+
 
 def cross_origin_host(session):
     """A second https origin: the test host's address on another port."""
