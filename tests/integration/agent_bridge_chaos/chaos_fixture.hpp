@@ -47,6 +47,9 @@ class ChaosTest : public BridgeTest {
       if (payload.is_string()) count->payload_bytes += payload.get_ref<const std::string&>().size();
       return {};
     };
+    // A sanitizer's run time starts a helper thread of its own with the first thread, and
+    // keeps it.
+    std::thread([] {}).join();
     const std::size_t threads_before = current_resources().threads;
     ASSERT_EQ(result_of(call("reply", Json{{"result", true}})), true);
     stop_bridge(bridge);
