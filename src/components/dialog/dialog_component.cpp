@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "components/dialog/folder_picker.hpp"
 #include "components/dialog/message_box.hpp"
 
 namespace ostrel::components::dialog {
@@ -17,6 +18,7 @@ std::string_view DialogComponent::name() const { return COMPONENT_NAME; }
 
 shell::Result<shell::InitOutcome> DialogComponent::initialise(shell::AppHandle& app) {
   app.manage(Dialogs(app, app_name_, make_message_box_backend()));
+  app.manage(FolderPicker(app, make_folder_picker_backend()));
   return shell::InitOutcome::proceed;
 }
 

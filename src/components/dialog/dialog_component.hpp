@@ -7,7 +7,8 @@
 
 namespace ostrel::components::dialog {
 
-// The dialog component: manages `Dialogs`, through which the program shows its message boxes.
+// The dialog component: manages `Dialogs`, through which the program shows its message boxes,
+// and the `FolderPicker`.
 class DialogComponent final : public shell::Component {
  public:
   // Message boxes start titled with the application's name.
