@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,23 @@ class AppHandle {
  private:
   StateRegistry& states() const;
   std::shared_ptr<AppCore> core_;
+};
+
+// For what the application itself keeps (managed state, listeners): a handle that does not
+// keep the application alive, so the two do not hold each other for ever.
+class WeakAppHandle {
+ public:
+  explicit WeakAppHandle(const AppHandle& app) : core_(app.core()) {}
+
+  // Empty once the application is gone.
+  std::optional<AppHandle> lock() const {
+    auto core = core_.lock();
+    if (!core) return std::nullopt;
+    return AppHandle(std::move(core));
+  }
+
+ private:
+  std::weak_ptr<AppCore> core_;
 };
 
 }  // namespace ostrel::shell

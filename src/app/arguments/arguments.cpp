@@ -99,6 +99,12 @@ tl::expected<std::optional<bool>, std::string> ArgumentReader::optional_bool(
       });
 }
 
+tl::expected<base::Json, std::string> ArgumentReader::optional_json(std::string_view key) const {
+  return find(key).map([](const base::Json* value) {
+    return value == nullptr ? base::Json(nullptr) : *value;
+  });
+}
+
 tl::expected<std::uint32_t, std::string> ArgumentReader::required_u32(std::string_view key) const {
   return find_required(key).and_then(
       [&](const base::Json* value) -> tl::expected<std::uint32_t, std::string> {

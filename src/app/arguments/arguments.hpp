@@ -23,6 +23,8 @@ class ArgumentReader {
   // JSON null counts as absent.
   tl::expected<std::optional<std::string>, std::string> optional_text(std::string_view key) const;
   tl::expected<std::optional<bool>, std::string> optional_bool(std::string_view key) const;
+  // Any JSON value; an absent key gives null.
+  tl::expected<base::Json, std::string> optional_json(std::string_view key) const;
   // An integer from 0 to 4294967295, written without fraction or exponent.
   tl::expected<std::uint32_t, std::string> required_u32(std::string_view key) const;
 

@@ -35,14 +35,15 @@ class FolderPickerBackend {
 // is shown on the main thread, and a request that never gets there drops its answer uncalled.
 class FolderPicker {
  public:
-  FolderPicker(shell::AppHandle app, std::shared_ptr<FolderPickerBackend> backend);
+  FolderPicker(const shell::AppHandle& app, std::shared_ptr<FolderPickerBackend> backend);
 
   // The parent's native window is asked for on the main thread; a window that cannot give it
-  // leaves the picker without an owner.
+  // leaves the picker without an owner. Once the application is gone the answer is dropped
+  // uncalled.
   void pick_folder(FolderPickerRequest request, FolderPickerAnswer answer) const;
 
  private:
-  shell::AppHandle app_;
+  shell::WeakAppHandle app_;
   std::shared_ptr<FolderPickerBackend> backend_;
 };
 

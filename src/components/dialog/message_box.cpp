@@ -9,7 +9,7 @@ constexpr std::string_view DEFAULT_BUTTON = "OK";
 
 }  // namespace
 
-MessageBox::MessageBox(shell::AppHandle app, std::shared_ptr<MessageBoxBackend> backend,
+MessageBox::MessageBox(shell::WeakAppHandle app, std::shared_ptr<MessageBoxBackend> backend,
                        MessageBoxRequest request)
     : app_(std::move(app)), backend_(std::move(backend)), request_(std::move(request)) {}
 
@@ -25,16 +25,18 @@ MessageBox& MessageBox::buttons(std::string first, std::string second) {
 }
 
 void MessageBox::show(MessageBoxAnswer answer) {
+  const auto app = app_.lock();
+  if (!app) return;
   // A task that never runs (the loop has ended) drops the answer with it.
-  app_.post([backend = std::move(backend_), request = std::move(request_),
+  app->post([backend = std::move(backend_), request = std::move(request_),
              answer = std::move(answer)]() mutable {
     backend->show(std::move(request), std::move(answer));
   });
 }
 
-Dialogs::Dialogs(shell::AppHandle app, std::string app_name,
+Dialogs::Dialogs(const shell::AppHandle& app, std::string app_name,
                  std::shared_ptr<MessageBoxBackend> backend)
-    : app_(std::move(app)), app_name_(std::move(app_name)), backend_(std::move(backend)) {}
+    : app_(app), app_name_(std::move(app_name)), backend_(std::move(backend)) {}
 
 MessageBox Dialogs::message_box(std::string message) const {
   return MessageBox(app_, backend_,

@@ -31,16 +31,16 @@ class MessageBoxBackend {
 // A message box being put together; shown on the main thread whichever thread asks.
 class MessageBox {
  public:
-  MessageBox(shell::AppHandle app, std::shared_ptr<MessageBoxBackend> backend,
+  MessageBox(shell::WeakAppHandle app, std::shared_ptr<MessageBoxBackend> backend,
              MessageBoxRequest request);
 
   MessageBox& title(std::string title);
   MessageBox& buttons(std::string first, std::string second);
-  // The box can be shown once.
+  // The box can be shown once. Once the application is gone the answer is dropped uncalled.
   void show(MessageBoxAnswer answer);
 
  private:
-  shell::AppHandle app_;
+  shell::WeakAppHandle app_;
   std::shared_ptr<MessageBoxBackend> backend_;
   MessageBoxRequest request_;
 };
@@ -48,13 +48,14 @@ class MessageBox {
 // The dialog component's managed state: how the program reaches its dialogs.
 class Dialogs {
  public:
-  Dialogs(shell::AppHandle app, std::string app_name, std::shared_ptr<MessageBoxBackend> backend);
+  Dialogs(const shell::AppHandle& app, std::string app_name,
+          std::shared_ptr<MessageBoxBackend> backend);
 
   // Titled with the application's name and with one "OK" button until told otherwise.
   MessageBox message_box(std::string message) const;
 
  private:
-  shell::AppHandle app_;
+  shell::WeakAppHandle app_;
   std::string app_name_;
   std::shared_ptr<MessageBoxBackend> backend_;
 };

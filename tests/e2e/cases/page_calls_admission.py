@@ -40,7 +40,8 @@ ADMISSION = {
     "ai_bridge_info": ok(BRIDGE_INFO),
     "ai_bridge_call": refused({"code": "unavailable",
                                "message": "The AI agent bridge is missing from this installation"}),
-    "ai_bridge_pick_folder": refused("ai_bridge_pick_folder is not available in this build yet"),
+    "ai_bridge_pick_folder": refused("invalid args `title` for command `ai_bridge_pick_folder`: "
+                                     "invalid type: integer `5`, expected a string"),
 }
 
 

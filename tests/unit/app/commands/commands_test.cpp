@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/agent_bridge/agent_bridge.hpp"
+#include "components/dialog/folder_picker.hpp"
 #include "shell/app.hpp"
 #include "support/fake_shell/fake_shell.hpp"
 
@@ -144,12 +145,39 @@ TEST_F(CommandTableTest, ABridgeCallReturnsAtOnceAndItsTaskReadsTheArguments) {
   }
 }
 
-TEST_F(CommandTableTest, TheFolderPickerSaysItIsNotThereYet) {
-  const Call done = call("ai_bridge_pick_folder", Json::object());
-  EXPECT_TRUE(done.matched);
-  ASSERT_TRUE(done.answer->has_value());
-  EXPECT_FALSE((*done.answer)->ok);
-  EXPECT_EQ((*done.answer)->value, "ai_bridge_pick_folder is not available in this build yet");
+// Remembers the titles of the pickers it is asked to show, and lets go of their answers.
+class TitleRecorder final : public components::dialog::FolderPickerBackend {
+ public:
+  void show(std::string title, shell::NativeWindowHandle /*parent*/,
+            components::dialog::FolderPickerAnswer /*answer*/) override {
+    titles.push_back(std::move(title));
+  }
+  std::vector<std::string> titles;
+};
+
+TEST_F(CommandTableTest, AFolderPickerCallReturnsAtOnceAndItsTaskReadsTheTitle) {
+  auto pickers = std::make_shared<TitleRecorder>();
+  app_->handle().manage(components::dialog::FolderPicker(app_->handle(), pickers));
+
+  const Call refused = call("ai_bridge_pick_folder", Json{{"title", 5}});
+  EXPECT_TRUE(refused.matched);
+  EXPECT_FALSE(refused.answer->has_value()) << "the call waits for its task";
+  EXPECT_EQ(run_tasks(), 1U);
+  ASSERT_TRUE(refused.answer->has_value());
+  EXPECT_EQ((*refused.answer)->value,
+            "invalid args `title` for command `ai_bridge_pick_folder`: invalid type: integer "
+            "`5`, expected a string");
+  platform_->run_posted();
+  EXPECT_TRUE(pickers->titles.empty());
+
+  const Call picking = call("ai_bridge_pick_folder", Json{{"title", "Pick"}});
+  EXPECT_TRUE(picking.matched);
+  EXPECT_EQ(run_tasks(), 1U);
+  platform_->run_posted();
+  EXPECT_EQ(pickers->titles, std::vector<std::string>{"Pick"});
+  ASSERT_TRUE(picking.answer->has_value());
+  EXPECT_TRUE((*picking.answer)->ok);
+  EXPECT_EQ((*picking.answer)->value, nullptr);
 }
 
 TEST_F(CommandTableTest, NamesOutsideTheTableAreLeftToTheShell) {
