@@ -2,7 +2,8 @@
 
 Both load the same page from the same local HTTPS host on the same private X display, in
 alternating pairs; the time is from spawning the process to the page's load event reaching
-the host. Prints both medians and their ratio."""
+the host. Then the memory of the UI process (its resident set, a second after the load) of each.
+Prints the medians, the time ratio and the memory difference."""
 
 import argparse
 import os
@@ -16,17 +17,32 @@ from harness.session import Session  # noqa: E402
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "pages")
 GOAL = 1.10
+MEMORY_GOAL_MB = 15
+SETTLE_SECONDS = 1
 
 
-def one_start(session, command):
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status", encoding="utf-8") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise RuntimeError(f"no resident set size for process {pid}")
+
+
+def one_start(session, command, measure_memory=False):
+    """Seconds to the page's load event, and the UI process's resident megabytes after it."""
     session.host.clear_results()
     started = time.monotonic()
     program = session.start(*command)
     try:
         arrived, _ = session.host.wait_result_entry("loaded", timeout=30)
+        memory = None
+        if measure_memory:
+            time.sleep(SETTLE_SECONDS)
+            memory = resident_mb(program.pid)
     finally:
         program.end()
-    return arrived - started
+    return arrived - started, memory
 
 
 def main():
@@ -49,12 +65,18 @@ def main():
         one_start(session, program)
         one_start(session, baseline)
         times = {"program": [], "baseline": []}
+        memory = {"program": [], "baseline": []}
         for pair in range(args.pairs):
             order = [("program", program), ("baseline", baseline)]
             if pair % 2:
                 order.reverse()
             for name, command in order:
-                times[name].append(one_start(session, command))
+                seconds, _ = one_start(session, command)
+                times[name].append(seconds)
+        for pair in range(args.pairs):
+            for name, command in (("program", program), ("baseline", baseline)):
+                _, megabytes = one_start(session, command, measure_memory=True)
+                memory[name].append(megabytes)
 
     program_ms = statistics.median(times["program"]) * 1000
     baseline_ms = statistics.median(times["baseline"]) * 1000
@@ -65,6 +87,12 @@ def main():
     print(f"  ostrel-desktop:        {program_ms:7.0f} ms  "
           f"({', '.join(f'{t * 1000:.0f}' for t in times['program'])})")
     print(f"  ratio: {ratio:.2f}x (goal at most {GOAL:.2f}x)")
+    program_mb = statistics.median(memory["program"])
+    baseline_mb = statistics.median(memory["baseline"])
+    print(f"UI process resident memory after the load, median of {args.pairs} runs")
+    print(f"  bare WebKitGTK window: {baseline_mb:6.1f} MB")
+    print(f"  ostrel-desktop:        {program_mb:6.1f} MB")
+    print(f"  difference: {program_mb - baseline_mb:+.1f} MB (goal at most +{MEMORY_GOAL_MB} MB)")
     return 0
 
 

@@ -26,7 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parts = ostrel::fuzz::split_parts(ostrel::fuzz::as_text(data, size), 3);
   const auto key = minisign::parse_public_key(parts[0]);
   const auto signature = minisign::parse_signature(parts[1]);
-  if (key) require(minisign::format_key_id(key->key_id).size() == 16, "a key id of odd length");
+  if (key) {
+    // Upper-case hex of the 64-bit id without leading zeros, as the minisign tool writes it.
+    const std::string id = minisign::format_key_id(key->key_id);
+    require(!id.empty() && id.size() <= 16 &&
+                id.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
+                (id == "0" || id.front() != '0'),
+            "a key id not written as hex without leading zeros");
+  }
   if (!key || !signature) return 0;
 
   if (!minisign::verify(*key, *signature, bytes_of(parts[2]))) return 0;

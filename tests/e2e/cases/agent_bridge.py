@@ -5,6 +5,7 @@ chooser (chosen, cancelled, untitled), and at exit no companion is left running.
 
 import json
 import os
+import time
 
 from harness.page_calls import program_with_companion
 from harness.session import wait_until
@@ -35,9 +36,13 @@ def picker_window(session, app, title):
 
 
 def answer(session, window, *keys):
+    """Keys, "type:" and a text to type, or "wait" for a second: the chooser resets its
+    location entry once a folder it was sent to has loaded."""
     session.x("xdotool", "windowactivate", "--sync", str(window))
     for key in keys:
-        if key.startswith("type:"):
+        if key == "wait":
+            time.sleep(1)
+        elif key.startswith("type:"):
             session.x("xdotool", "type", "--delay", "20", key[len("type:"):])
         else:
             session.x("xdotool", "key", key)
@@ -102,7 +107,7 @@ def run(session, program):
     assert session.prop(picker, "WM_TRANSIENT_FOR").endswith(hex(main)), \
         session.prop(picker, "WM_TRANSIENT_FOR")
     session.screenshot("folder-chooser")
-    answer(session, picker, "alt+Home", "ctrl+l", "type:" + chosen, "Return")
+    answer(session, picker, "alt+Home", "wait", "ctrl+l", "type:" + chosen, "Return")
     assert session.host.wait_result("picked") == {"ok": chosen}
 
     picker = picker_window(session, app, CANCEL_TITLE)

@@ -62,6 +62,11 @@ class UpdateService : public UpdaterWithPeers {
     std::filesystem::create_directories(executable().parent_path());
     testing::write_file(executable(), "the old program");
   }
+  // What is still waiting holds the application; letting go of it lets the application go.
+  void TearDown() override {
+    boxes_->drop();
+    platform_->drop_pending();
+  }
 
   std::filesystem::path executable() const { return peers->folder / "bin" / "ostrel-desktop"; }
 

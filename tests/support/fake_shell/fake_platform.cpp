@@ -83,6 +83,25 @@ void FakePlatform::post(shell::Task task) {
   posted_.push_back(std::move(task));
 }
 
+void ManualRuntime::drop_pending() {
+  std::deque<shell::Task> ready;
+  std::multimap<std::chrono::milliseconds, shell::Task> timers;
+  {
+    const std::lock_guard lock(mutex_);
+    ready.swap(ready_);
+    timers.swap(timers_);
+  }
+}
+
+void FakePlatform::drop_pending() {
+  std::deque<shell::Task> posted;
+  {
+    const std::lock_guard lock(mutex_);
+    posted.swap(posted_);
+  }
+  runtime_.drop_pending();
+}
+
 std::size_t FakePlatform::run_posted() {
   std::size_t count = 0;
   for (;;) {

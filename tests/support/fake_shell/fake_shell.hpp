@@ -129,6 +129,8 @@ class ManualRuntime final : public shell::Runtime {
   // Moves the clock on, running every timer that falls due on the way, in deadline order.
   void advance(std::chrono::milliseconds duration);
   std::chrono::milliseconds now() const;
+  // Lets go of every task not run yet, as a run time that stopped does.
+  void drop_pending();
 
  private:
   mutable std::mutex mutex_;
@@ -152,6 +154,10 @@ class FakePlatform final : public shell::Platform {
 
   // Runs the posted tasks, and the ones they post, until none is left.
   std::size_t run_posted();
+  // Lets go of every task posted or spawned and not run yet, as an ended loop does; a test
+  // calls it at its end, because a pending task that holds the application would otherwise
+  // keep the application, and with it this platform, alive.
+  void drop_pending();
 
   ManualRuntime& manual_runtime() { return runtime_; }
 

@@ -121,8 +121,10 @@ class FolderPickerTest : public ::testing::Test {
 };
 
 // The chooser opens on recent files, where a typed location is not taken; a user goes to a
-// folder first, and so does the test. "type" takes every argument after it.
-const std::string TYPE_LOCATION = "key alt+Home key ctrl+l type --delay 20 ";
+// folder first, and so does the test. The chooser resets its location entry when the folder
+// has loaded, which can take a while on a busy machine, so the test waits before typing.
+// "type" takes every argument after it.
+const std::string TYPE_LOCATION = "key alt+Home sleep 1 key ctrl+l sleep 0.5 type --delay 20 ";
 
 TEST_F(FolderPickerTest, ATypedFolderIsTheAnswerOnceOnTheMainThread) {
   const std::filesystem::path chosen =
@@ -166,3 +168,9 @@ TEST_F(FolderPickerTest, WithoutAParentThePickerHasNoOwner) {
 
 }  // namespace
 }  // namespace ostrel::components::dialog
+
+// GLib keeps its first quark block for ever once the table outgrows it, which the folder
+// chooser makes it do. Only a full allocation stack shows that the block came from GLib's
+// start-up, which the leak check's suppressions (tests/support/gui) let pass.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }

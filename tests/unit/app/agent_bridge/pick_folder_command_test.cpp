@@ -75,11 +75,12 @@ class PickFolderCommandTest : public ::testing::Test {
   }
   Settled& pick(Json arguments) { return pick({std::move(arguments)}, window_); }
 
+  // Outlives the pickers: a picker let go of at the end still settles its call.
+  std::vector<std::unique_ptr<Settled>> calls_;
   testing::FakePlatform* platform_ = nullptr;
   std::optional<shell::AppHandle> app_;
   std::shared_ptr<OpenPickers> pickers_ = std::make_shared<OpenPickers>();
   std::shared_ptr<testing::FakeWindow> window_;
-  std::vector<std::unique_ptr<Settled>> calls_;
 };
 
 TEST_F(PickFolderCommandTest, TheTitleIsTheDefaultUnlessTextIsGiven) {
