@@ -15,12 +15,10 @@ import statistics
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from session_arguments import PAGES, add_session_arguments
+from harness.page_calls import program_with_companion
+from harness.session import Session
 
-from harness.page_calls import program_with_companion  # noqa: E402
-from harness.session import Session  # noqa: E402
-
-PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "pages")
 # The sizes the page uses (tests/fixtures/pages/bench/page_bridge.html).
 CALLS = 2000
 EVENT_RUNS = {100: 20000, 65536: 1000}
@@ -53,10 +51,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--floor", required=True)
-    parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
-    parser.add_argument("--output", required=True)
+    add_session_arguments(parser)
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
 

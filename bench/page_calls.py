@@ -13,11 +13,9 @@ import os
 import statistics
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from session_arguments import PAGES, add_session_arguments
+from harness.session import Session
 
-from harness.session import Session  # noqa: E402
-
-PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "pages")
 ROUND_TRIP_GOAL = 1.5
 
 
@@ -34,10 +32,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--baseline", required=True)
-    parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
-    parser.add_argument("--output", required=True)
+    add_session_arguments(parser)
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     cert = os.path.abspath(args.cert)

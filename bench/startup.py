@@ -11,11 +11,9 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from session_arguments import PAGES, add_session_arguments
+from harness.session import Session
 
-from harness.session import Session  # noqa: E402
-
-PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "pages")
 GOAL = 1.10
 MEMORY_GOAL_MB = 15
 SETTLE_SECONDS = 1
@@ -49,10 +47,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--baseline", required=True)
-    parser.add_argument("--port", type=int, required=True)
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
-    parser.add_argument("--output", required=True)
+    add_session_arguments(parser)
     parser.add_argument("--pairs", type=int, default=9)
     args = parser.parse_args()
     args.cert = os.path.abspath(args.cert)

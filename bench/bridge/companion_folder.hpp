@@ -1,11 +1,8 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <stdexcept>
-#include <string>
-#include <system_error>
+
+#include "integration/support/temp_folder.hpp"
 
 namespace ostrel::bench {
 
@@ -13,22 +10,13 @@ namespace ostrel::bench {
 class CompanionFolder {
  public:
   CompanionFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-bench-XXXXXX").native();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::create_symlink(OSTREL_TEST_COMPANION, path_ / "ostrel-agent-bridge");
+    std::filesystem::create_symlink(OSTREL_TEST_COMPANION, path() / "ostrel-agent-bridge");
   }
-  ~CompanionFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  CompanionFolder(const CompanionFolder&) = delete;
-  CompanionFolder& operator=(const CompanionFolder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path path_;
+  testing::TempFolder folder_;
 };
 
 }  // namespace ostrel::bench
