@@ -51,10 +51,12 @@ function(ostrel_portable_files target)
 endfunction()
 
 # The portable core.
-ostrel_module(ostrel_base_json base/json DEPS nlohmann_json::nlohmann_json tl::expected)
+ostrel_module(ostrel_base_text base/text)
+ostrel_module(ostrel_base_json base/json DEPS ostrel_base_text nlohmann_json::nlohmann_json
+              tl::expected)
 ostrel_module(ostrel_base_semver base/semver DEPS tl::expected)
 ostrel_module(ostrel_base_log base/log DEPS spdlog::spdlog fmt::fmt)
-ostrel_module(ostrel_base_environment base/environment)
+ostrel_module(ostrel_base_environment base/environment DEPS ostrel_base_text)
 ostrel_portable_files(ostrel_components_single_instance_message
                       FILES components/single_instance/handover_message.cpp)
 ostrel_portable_files(ostrel_components_deep_link_registration

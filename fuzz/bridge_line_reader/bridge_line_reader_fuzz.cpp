@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/agent_bridge/line_reader.hpp"
+#include "base/text/utf8.hpp"
 #include "components/single_instance/handover_message.hpp"
 #include "support/fuzz_support.hpp"
 
@@ -34,7 +35,7 @@ std::vector<std::string> expected_lines(std::string_view stream) {
     stream.remove_prefix(newline + 1);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!ostrel::app::is_valid_utf8(lines[i])) {
+    if (!ostrel::base::is_valid_utf8(lines[i])) {
       lines.resize(i);
       break;
     }
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer_size = data[0] % 64 + 1;
   const std::string_view stream = ostrel::fuzz::as_text(data + 1, size - 1);
 
-  require(ostrel::app::is_valid_utf8(stream) ==
+  require(ostrel::base::is_valid_utf8(stream) ==
               (ostrel::components::single_instance::to_valid_utf8(stream) == stream),
           "the UTF-8 check and the UTF-8 repair disagree");
 

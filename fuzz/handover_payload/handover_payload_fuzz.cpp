@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/agent_bridge/line_reader.hpp"
+#include "base/text/utf8.hpp"
 #include "components/single_instance/handover_message.hpp"
 #include "support/fuzz_support.hpp"
 
@@ -43,16 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "a frame does not carry its payload");
 
   const std::string repaired = handover::to_valid_utf8(payload);
-  require(ostrel::app::is_valid_utf8(repaired), "the repair left bytes that are not UTF-8");
+  require(ostrel::base::is_valid_utf8(repaired), "the repair left bytes that are not UTF-8");
   require(handover::to_valid_utf8(repaired) == repaired, "the repair changed valid text");
 
   const auto start = handover::decode_handover_payload(kind, payload);
   const bool known = kind == handover::KIND_ARGUMENTS || kind == handover::KIND_PIPE_SEPARATED;
   require(start.has_value() == known, "a message kind was misread");
   if (!start) return 0;
-  require(ostrel::app::is_valid_utf8(start->working_directory), "a folder that is not UTF-8");
+  require(ostrel::base::is_valid_utf8(start->working_directory), "a folder that is not UTF-8");
   for (const auto& argument : start->arguments) {
-    require(ostrel::app::is_valid_utf8(argument), "an argument that is not UTF-8");
+    require(ostrel::base::is_valid_utf8(argument), "an argument that is not UTF-8");
   }
   if (kind == handover::KIND_ARGUMENTS) {
     require(

@@ -51,14 +51,15 @@ ostrel_windows_program(child_probe child_probe.cpp)
 # Pure functions, the Windows text conversions and the unit tests of the portable core.
 ostrel_windows_test(windows_unit
   SOURCES windows/unit/*/*/*_test.cpp
-          unit/base/json/*_test.cpp unit/base/semver/*_test.cpp
+          unit/base/text/*_test.cpp unit/base/json/*_test.cpp unit/base/semver/*_test.cpp
           unit/components/single_instance/handover_message_test.cpp
           unit/components/deep_link/windows_registration_test.cpp
           unit/components/notification/taskbar_flash_test.cpp
           unit/components/updater/installer_command_line_test.cpp
           unit/app/notifications/truncate_text_test.cpp
           unit/app/notifications/notify_result_test.cpp
-  DEPS ostrel_base_json ostrel_base_semver ostrel_components_single_instance_message
+  DEPS ostrel_base_text ostrel_base_json ostrel_base_semver
+       ostrel_components_single_instance_message
        ostrel_components_deep_link_registration ostrel_components_notification_values
        ostrel_components_updater_command_line ostrel_app_notification_texts)
 

@@ -29,6 +29,4 @@ class LineReader {
   std::size_t end_ = 0;
 };
 
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace ostrel::app

@@ -9,6 +9,4 @@ namespace ostrel::base {
 // The variable's value as text; absent when it is unset or is not valid UTF-8.
 std::optional<std::string> environment_text(std::string_view name);
 
-bool is_valid_utf8(std::string_view bytes);
-
 }  // namespace ostrel::base

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
+
+#include "base/json/plain_reader.hpp"
 
 namespace ostrel::base {
 namespace {
@@ -68,6 +71,7 @@ std::string write_json(const Json& value) {
 }
 
 tl::expected<Json, std::string> read_json(std::string_view text) {
+  if (auto plain = read_plain_json(text)) return std::move(*plain);
   if (!nesting_within_limit(text)) return tl::unexpected(std::string("recursion limit exceeded"));
   try {
     return Json::parse(text);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "base/environment/environment.hpp"
+#include "base/text/utf8.hpp"
 
 namespace ostrel::components::deep_link {
 namespace {

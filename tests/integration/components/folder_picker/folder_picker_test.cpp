@@ -174,3 +174,8 @@ TEST_F(FolderPickerTest, WithoutAParentThePickerHasNoOwner) {
 // start-up, which the leak check's suppressions (tests/support/gui) let pass.
 extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// GTK 3's folder chooser loses file names in its own model and location completion while a
+// location is typed, from functions that have no names to suppress them by.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgtk-3.so\n"; }

@@ -63,33 +63,5 @@ TEST(LineReader, BytesThatAreNotUtf8EndTheOutput) {
   EXPECT_EQ(read_lines({"good\nbad \xC3"}), Lines{"good"});
 }
 
-TEST(Utf8, AcceptsWellFormedTextOnly) {
-  struct Case {
-    std::string text;
-    bool valid;
-  };
-  const std::vector<Case> table = {
-      {"", true},
-      {"ascii", true},
-      {"\xC3\xA9", true},
-      {"\xE2\x82\xAC", true},
-      {"\xF0\x9F\x98\x80", true},
-      {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
-      {std::string("a\0b", 3), true},  // NUL is a character
-      {"\x80", false},                 // lone continuation byte
-      {"\xC0\xAF", false},             // overlong
-      {"\xE0\x80\xAF", false},         // overlong
-      {"\xED\xA0\x80", false},         // surrogate
-      {"\xF4\x90\x80\x80", false},     // past U+10FFFF
-      {"\xF5\x80\x80\x80", false},
-      {"\xC3", false},  // cut short
-      {"\xE2\x82", false},
-      {"\xE2\x28\xA1", false},  // bad continuation
-  };
-  for (const auto& [text, valid] : table) {
-    EXPECT_EQ(is_valid_utf8(text), valid) << ::testing::PrintToString(text);
-  }
-}
-
 }  // namespace
 }  // namespace ostrel::app

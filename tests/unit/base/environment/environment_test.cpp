@@ -22,16 +22,5 @@ TEST(Environment, AValueThatIsNotValidUtf8CountsAsUnset) {
   unsetenv("OSTREL_TEST_VARIABLE");
 }
 
-TEST(Environment, Utf8Validation) {
-  for (const char* valid : {"", "ascii", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                            "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF"}) {
-    EXPECT_TRUE(is_valid_utf8(valid)) << valid;
-  }
-  for (const char* invalid : {"\x80", "\xC0\xAF", "\xC3", "\xE0\x80\xAF", "\xED\xA0\x80",
-                              "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE2\x82"}) {
-    EXPECT_FALSE(is_valid_utf8(invalid)) << invalid;
-  }
-}
-
 }  // namespace
 }  // namespace ostrel::base
