@@ -38,9 +38,11 @@ struct Registry {
   }
 };
 
+// Never destroyed: threads that outlive main(), such as a companion's readers at exit, may
+// still log while static objects are torn down.
 Registry& registry() {
-  static Registry instance;
-  return instance;
+  static auto* instance = new Registry;
+  return *instance;
 }
 
 }  // namespace
