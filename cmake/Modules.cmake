@@ -71,5 +71,7 @@ function(ostrel_test target folder)
     OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     OSTREL_TESTDATA_DIR="${OSTREL_TESTDATA_DIR}"
     OSTREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60)
+  # Parameterised cases are named by their index or name generator, not by their printed bytes.
+  gtest_discover_tests(${target} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES)
 endfunction()
