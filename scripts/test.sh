@@ -12,10 +12,12 @@ for preset in asan tsan fuzz; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   ctest --preset "$preset" || failed+=("$preset")
+  echo "== $preset: done at ${SECONDS} s"
 done
 
 cmake --preset ci
 cmake --build --preset ci
+echo "== ci: built at ${SECONDS} s"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED test runs: ${failed[*]} (their CTest output is above)"
 fi

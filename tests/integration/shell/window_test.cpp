@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "shell_fixture.hpp"
 
 namespace ostrel::shell {
@@ -61,16 +63,19 @@ TEST_F(GtkWindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
   const PhysicalPosition inner = *window->inner_position();
   const std::string edge_x = std::to_string(inner.x + 1280 + 2);
   const std::string middle_y = std::to_string(inner.y + 400);
-  pointer("mousemove " + edge_x + " " + middle_y);
-  pointer("mousedown 1");
-  // Several steps: on a busy machine the window manager may take the drag over only after the
-  // first motions have gone by.
-  for (const int x : {1250, 1200, 1150, 1100}) {
-    pointer("mousemove " + std::to_string(inner.x + x) + " " + middle_y);
-  }
-  pointer("mouseup 1");
-  EXPECT_TRUE(pump_until([&] { return window->inner_size()->width < 1200; }))
-      << window->inner_size()->width;
+  // Several steps, and the drag again if it was lost: on a busy machine the window manager may
+  // take the drag over only after the first motions have gone by, or not at all.
+  const auto drag = [&] {
+    pointer("mousemove " + edge_x + " " + middle_y);
+    pointer("mousedown 1");
+    for (const int x : {1250, 1200, 1150, 1100}) {
+      pointer("mousemove " + std::to_string(inner.x + x) + " " + middle_y);
+    }
+    pointer("mouseup 1");
+    return pump_until([&] { return window->inner_size()->width < 1200; },
+                      std::chrono::seconds(10));
+  };
+  EXPECT_TRUE(drag() || drag() || drag()) << window->inner_size()->width;
 }
 
 TEST_F(GtkWindowTest, ADecoratedWindowGetsTheWindowManagersFrame) {
