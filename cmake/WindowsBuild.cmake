@@ -58,7 +58,7 @@ ostrel_module(ostrel_base_semver base/semver DEPS tl::expected)
 ostrel_module(ostrel_base_log base/log DEPS spdlog::spdlog fmt::fmt)
 ostrel_module(ostrel_base_environment base/environment DEPS ostrel_base_text)
 ostrel_portable_files(ostrel_components_single_instance_message
-                      FILES components/single_instance/handover_message.cpp)
+                      FILES components/single_instance/handover_message.cpp DEPS ostrel_base_text)
 ostrel_portable_files(ostrel_components_deep_link_registration
                       FILES components/deep_link/windows_registration.cpp DEPS fmt::fmt)
 ostrel_portable_files(ostrel_components_notification_values

@@ -12,7 +12,6 @@
 
 #include "app/agent_bridge/line_reader.hpp"
 #include "base/text/utf8.hpp"
-#include "components/single_instance/handover_message.hpp"
 #include "support/fuzz_support.hpp"
 
 namespace {
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view stream = ostrel::fuzz::as_text(data + 1, size - 1);
 
   require(ostrel::base::is_valid_utf8(stream) ==
-              (ostrel::components::single_instance::to_valid_utf8(stream) == stream),
+              (ostrel::base::replace_invalid_utf8(stream) == stream),
           "the UTF-8 check and the UTF-8 repair disagree");
 
   ostrel::base::UniqueFd output = ostrel::fuzz::pipe_holding(stream);

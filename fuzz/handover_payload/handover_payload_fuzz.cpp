@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(std::string_view(frame).substr(handover::FRAME_HEADER_SIZE) == payload,
           "a frame does not carry its payload");
 
-  const std::string repaired = handover::to_valid_utf8(payload);
+  const std::string repaired = ostrel::base::replace_invalid_utf8(payload);
   require(ostrel::base::is_valid_utf8(repaired), "the repair left bytes that are not UTF-8");
-  require(handover::to_valid_utf8(repaired) == repaired, "the repair changed valid text");
+  require(ostrel::base::replace_invalid_utf8(repaired) == repaired, "the repair changed valid text");
 
   const auto start = handover::decode_handover_payload(kind, payload);
   const bool known = kind == handover::KIND_ARGUMENTS || kind == handover::KIND_PIPE_SEPARATED;

@@ -7,7 +7,7 @@
 
 #include "base/url/host.hpp"
 #include "base/url/url.hpp"
-#include "base/url/utf8.hpp"
+#include "base/text/utf8.hpp"
 
 namespace ostrel::base {
 namespace {
@@ -158,7 +158,7 @@ tl::expected<std::string, std::string> unicode_to_ascii(std::string_view domain)
 }  // namespace
 
 tl::expected<std::string, std::string> domain_to_ascii(std::string_view domain) {
-  if (!url_internal::is_valid_utf8(domain)) {
+  if (!is_valid_utf8(domain)) {
     return tl::unexpected(std::string(INVALID_UTF8));
   }
   // An ASCII forbidden code point survives mapping, and a NUL would cut libidn2's input short.

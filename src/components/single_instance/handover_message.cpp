@@ -1,9 +1,10 @@
 #include "components/single_instance/handover_message.hpp"
 
+#include "base/text/utf8.hpp"
+
 namespace ostrel::components::single_instance {
 namespace {
 
-constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 constexpr char ARGUMENT_SEPARATOR = '\0';
 constexpr char PIPE_SEPARATOR = '|';
 
@@ -43,70 +44,18 @@ std::uint32_t get_u32(std::string_view bytes) {
 
 }  // namespace
 
-// The decoder of the Encoding Standard: a sequence is cut at the first byte that cannot
-// continue it, and that byte is looked at again as the start of the next one.
-std::string to_valid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t needed = 0;
-  std::size_t seen = 0;
-  std::size_t sequence_start = 0;
-  std::uint8_t lower = 0x80;
-  std::uint8_t upper = 0xBF;
-  for (std::size_t index = 0; index < bytes.size(); ++index) {
-    const auto byte = static_cast<std::uint8_t>(bytes[index]);
-    if (needed == 0) {
-      sequence_start = index;
-      if (byte <= 0x7F) {
-        out += static_cast<char>(byte);
-      } else if (byte >= 0xC2 && byte <= 0xDF) {
-        needed = 1;
-      } else if (byte >= 0xE0 && byte <= 0xEF) {
-        if (byte == 0xE0) lower = 0xA0;
-        if (byte == 0xED) upper = 0x9F;
-        needed = 2;
-      } else if (byte >= 0xF0 && byte <= 0xF4) {
-        if (byte == 0xF0) lower = 0x90;
-        if (byte == 0xF4) upper = 0x8F;
-        needed = 3;
-      } else {
-        out += REPLACEMENT_CHARACTER;
-      }
-      continue;
-    }
-    if (byte < lower || byte > upper) {
-      needed = 0;
-      seen = 0;
-      lower = 0x80;
-      upper = 0xBF;
-      out += REPLACEMENT_CHARACTER;
-      --index;
-      continue;
-    }
-    lower = 0x80;
-    upper = 0xBF;
-    if (++seen == needed) {
-      out += bytes.substr(sequence_start, index + 1 - sequence_start);
-      needed = 0;
-      seen = 0;
-    }
-  }
-  if (needed != 0) out += REPLACEMENT_CHARACTER;
-  return out;
-}
-
 std::string encode_handover_payload(std::string_view working_directory,
                                     const std::vector<std::string>& arguments) {
-  std::string payload = to_valid_utf8(working_directory);
+  std::string payload = base::replace_invalid_utf8(working_directory);
   for (const auto& argument : arguments) {
     payload += ARGUMENT_SEPARATOR;
-    payload += to_valid_utf8(argument);
+    payload += base::replace_invalid_utf8(argument);
   }
   return payload;
 }
 
 std::optional<SecondStart> decode_handover_payload(std::uint32_t kind, std::string_view payload) {
-  const std::string text = to_valid_utf8(payload);
+  const std::string text = base::replace_invalid_utf8(payload);
   if (kind == KIND_ARGUMENTS) return from_pieces(split(text, ARGUMENT_SEPARATOR));
   if (kind == KIND_PIPE_SEPARATED) {
     const std::string_view first = std::string_view(text).substr(0, text.find(ARGUMENT_SEPARATOR));

@@ -22,9 +22,6 @@ struct SecondStart {
   bool operator==(const SecondStart&) const = default;
 };
 
-// Each malformed UTF-8 sequence becomes U+FFFD.
-std::string to_valid_utf8(std::string_view bytes);
-
 // The working directory (empty when unknown), then a NUL and each argument; UTF-8 with
 // U+FFFD for malformed sequences, no terminating NUL.
 std::string encode_handover_payload(std::string_view working_directory,

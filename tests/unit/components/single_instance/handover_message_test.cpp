@@ -12,37 +12,6 @@ using namespace std::string_literals;
 
 const std::string FFFD = "\xEF\xBF\xBD";
 
-struct Utf8Case {
-  std::string name;
-  std::string input;
-  std::string expected;
-};
-
-class ToValidUtf8 : public ::testing::TestWithParam<Utf8Case> {};
-
-TEST_P(ToValidUtf8, ReplacesEachMalformedSequence) {
-  EXPECT_EQ(to_valid_utf8(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ToValidUtf8,
-    ::testing::Values(Utf8Case{"ascii", "ostrel://x?a=1", "ostrel://x?a=1"},
-                      Utf8Case{"two_byte", "caf\xC3\xA9", "caf\xC3\xA9"},
-                      Utf8Case{"four_byte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-                      Utf8Case{"nul_kept", "a\0b"s, "a\0b"s},
-                      Utf8Case{"stray_continuation", "a\x80z", "a" + FFFD + "z"},
-                      Utf8Case{"invalid_lead", "\xFF", FFFD},
-                      Utf8Case{"truncated_at_end", "ab\xE2\x82", "ab" + FFFD},
-                      Utf8Case{"cut_by_ascii",
-                               "\xE2\x82"
-                               "A",
-                               FFFD + "A"},
-                      Utf8Case{"overlong", "\xC0\xAF", FFFD + FFFD},
-                      Utf8Case{"surrogate", "\xED\xA0\x80", FFFD + FFFD + FFFD},
-                      Utf8Case{"above_unicode", "\xF4\x90\x80\x80", FFFD + FFFD + FFFD + FFFD},
-                      Utf8Case{"cut_by_lead", "\xC3\xC3\xA9", FFFD + "\xC3\xA9"}),
-    [](const auto& param_info) { return param_info.param.name; });
-
 TEST(EncodeHandoverPayload, PutsTheWorkingDirectoryFirstAndANulBeforeEachArgument) {
   EXPECT_EQ(encode_handover_payload("/home/ada", {"/opt/ostrel/ostrel", "ostrel://x/y?a=1#b"}),
             "/home/ada\0/opt/ostrel/ostrel\0ostrel://x/y?a=1#b"s);
