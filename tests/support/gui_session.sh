@@ -22,13 +22,19 @@ fi
 root=$(mktemp -d "${TMPDIR:-/tmp}/gui-session.XXXXXX")
 xvfb_pid=""
 wm_pid=""
+# Never changes the command's exit status: helpers of the engine may still be writing their
+# caches for a moment, so the folder is removed again until it is gone.
 cleanup() {
+  set +e
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   if [ "${GUI_SESSION_KEEP:-0}" = "1" ]; then
     echo "gui_session: kept $root" >&2
   else
-    rm -rf "$root"
+    for _ in $(seq 1 20); do
+      rm -rf "$root" 2>/dev/null && break
+      sleep 0.1
+    done
   fi
 }
 trap cleanup EXIT

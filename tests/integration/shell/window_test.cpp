@@ -60,6 +60,12 @@ TEST_F(GtkWindowTest, AnUndecoratedWindowResizesFromItsRightEdge) {
   auto window = open_undecorated();
   ASSERT_TRUE(window);
   ASSERT_TRUE(pump_until([&] { return window->inner_size() == PhysicalSize{1280, 800}; }));
+  // Wherever the window manager placed it, its right edge must be on the screen to be dragged.
+  run_command("xdotool windowmove " + std::to_string(testing::x11_window_id(*window)) + " 40 40");
+  ASSERT_TRUE(pump_until([&] {
+    const auto at = window->inner_position();
+    return at && at->x < 200 && at->y < 200;
+  }));
   const PhysicalPosition inner = *window->inner_position();
   const std::string edge_x = std::to_string(inner.x + 1280 + 2);
   const std::string middle_y = std::to_string(inner.y + 400);
