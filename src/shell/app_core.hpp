@@ -7,6 +7,7 @@
 
 #include "shell/app.hpp"
 #include "shell/events.hpp"
+#include "shell/page_event_outbox.hpp"
 #include "shell/platform.hpp"
 #include "shell/shell_context.hpp"
 #include "shell/state_registry.hpp"
@@ -19,6 +20,7 @@ struct AppCore {
   std::unique_ptr<Platform> platform;
   std::shared_ptr<StateRegistry> states;
   EventBus events;
+  PageEventOutbox page_events;
   std::vector<std::unique_ptr<Component>> components;
   CommandDispatch dispatch;
   SetupStep setup;

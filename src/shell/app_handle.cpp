@@ -36,9 +36,11 @@ Result<void> AppHandle::emit(std::string_view event, const base::Json& payload) 
   core_->events.emit(event, text);
   if (on_main_thread()) {
     core_->platform->deliver_event(event, text);
-  } else {
-    core_->platform->post([core = core_, name = std::string(event), text = std::move(text)] {
-      core->platform->deliver_event(name, text);
+  } else if (core_->page_events.add(std::string(event), std::move(text))) {
+    core_->platform->post([core = core_] {
+      for (const auto& [name, json] : core->page_events.take_all()) {
+        core->platform->deliver_event(name, json);
+      }
     });
   }
   return {};

@@ -326,6 +326,21 @@ TEST_F(ShellAppTest, EmitFromAnotherThreadReachesPagesByWayOfTheMainThread) {
   EXPECT_EQ(platform_->delivered[0].second, R"(["x"])");
 }
 
+TEST_F(ShellAppTest, EventsFromAnotherThreadReachPagesInOrderWithOneMainThreadTaskPerBatch) {
+  const AppHandle app = start();
+  std::thread([&] {
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(app.emit("ai-bridge-event", i));
+  }).join();
+  EXPECT_EQ(platform_->run_posted(), 1U);
+  ASSERT_EQ(platform_->delivered.size(), 100U);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(platform_->delivered[i].second, std::to_string(i));
+
+  std::thread([&] { ASSERT_TRUE(app.emit("ai-bridge-event", "later")); }).join();
+  EXPECT_EQ(platform_->run_posted(), 1U);
+  ASSERT_EQ(platform_->delivered.size(), 101U);
+  EXPECT_EQ(platform_->delivered.back().second, R"("later")");
+}
+
 TEST_F(ShellAppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwn) {
   const AppHandle app = start();
   platform_->script = "shell script";
