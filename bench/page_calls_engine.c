@@ -3,8 +3,7 @@
  * once with JSON null. A message {"events": n} makes the handler run "__tick(i)" in the page
  * n times, all at once, before it replies; any other message is echoed back.
  * Usage: page-calls-engine <url> <trusted-cert.pem> <host> */
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include "bare_context.h"
 
 static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer view) {
@@ -40,20 +39,7 @@ static void on_scheme_request(WebKitURISchemeRequest* request, gpointer unused) 
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    g_printerr("usage: %s <url> <trusted-cert.pem> <host>\n", argv[0]);
-    return 2;
-  }
-  gtk_init(&argc, &argv);
-
-  WebKitWebContext* context = webkit_web_context_new();
-  GError* error = NULL;
-  GTlsCertificate* certificate = g_tls_certificate_new_from_file(argv[2], &error);
-  if (certificate == NULL) {
-    g_printerr("%s\n", error->message);
-    return 1;
-  }
-  webkit_web_context_allow_tls_certificate_for_host(context, certificate, argv[3]);
+  WebKitWebContext* context = bare_trusted_context(&argc, &argv);
   webkit_web_context_register_uri_scheme(context, "ostrel-ipc", on_scheme_request, NULL, NULL);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "ostrel-ipc");
@@ -72,6 +58,5 @@ int main(int argc, char** argv) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
   gtk_widget_show_all(window);
   gtk_main();
-  g_object_unref(certificate);
   return 0;
 }
