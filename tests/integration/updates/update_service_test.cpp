@@ -51,12 +51,9 @@ class UpdateService : public UpdaterWithPeers {
     environment.unset(std::string(UPDATE_URL_VARIABLE));
     shell::Builder builder;
     builder.manage(AgentBridge{});
-    auto platform = std::make_unique<testing::FakePlatform>();
-    platform_ = platform.get();
-    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
-                                          std::move(platform));
-    ASSERT_TRUE(built.has_value()) << built.error();
-    app_.emplace(built->handle());
+    auto built = testing::build_fake_app(std::move(builder));
+    platform_ = built.platform;
+    app_.emplace(built.app);
     app_->manage(components::dialog::Dialogs(*app_, "Ostrel", boxes_));
     app_->try_manage(PendingUpdate{});
     std::filesystem::create_directories(executable().parent_path());

@@ -1,5 +1,7 @@
 #include "support/fake_shell/fake_shell.hpp"
 
+#include <stdexcept>
+
 namespace ostrel::testing {
 
 void ManualRuntime::spawn(shell::Task task) {
@@ -119,6 +121,15 @@ std::size_t FakePlatform::run_posted() {
 
 void FakePlatform::deliver_event(std::string_view event, const std::string& payload) {
   delivered.emplace_back(std::string(event), payload);
+}
+
+FakeApp build_fake_app(shell::Builder builder, std::string identifier) {
+  auto platform = std::make_unique<FakePlatform>();
+  FakePlatform* fake = platform.get();
+  auto built = std::move(builder).build(shell::ShellContext{.identifier = std::move(identifier)},
+                                        std::move(platform));
+  if (!built) throw std::runtime_error(built.error());
+  return {built->handle(), fake};
 }
 
 }  // namespace ostrel::testing

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/app.hpp"
 #include "shell/platform.hpp"
 #include "shell/runtime.hpp"
 #include "shell/window.hpp"
@@ -177,5 +178,13 @@ class FakePlatform final : public shell::Platform {
   std::mutex mutex_;
   std::deque<shell::Task> posted_;
 };
+
+// An application built on a FakePlatform, and that platform, which the application owns.
+struct FakeApp {
+  shell::AppHandle app;
+  FakePlatform* platform;
+};
+// Throws when the build fails.
+FakeApp build_fake_app(shell::Builder builder = {}, std::string identifier = "com.ostrel.app");
 
 }  // namespace ostrel::testing

@@ -14,12 +14,7 @@ namespace {
 using base::Json;
 
 TEST(AppBridgeHost, EventsGoToThePagesAndListenersThroughTheApplication) {
-  auto platform = std::make_unique<testing::FakePlatform>();
-  testing::FakePlatform* fake = platform.get();
-  auto built = shell::Builder().build(shell::ShellContext{.identifier = "com.ostrel.test"},
-                                      std::move(platform));
-  ASSERT_TRUE(built) << built.error();
-  shell::AppHandle& app = built->handle();
+  auto [app, fake] = testing::build_fake_app();
   std::vector<std::string> heard;
   app.listen("ai-bridge-event", [&heard](const std::string& payload) { heard.push_back(payload); });
 

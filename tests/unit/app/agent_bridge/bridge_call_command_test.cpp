@@ -31,10 +31,7 @@ class BridgeCallCommandTest : public ::testing::Test {
   BridgeCallCommandTest() {
     shell::Builder builder;
     builder.manage(AgentBridge{});
-    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
-                                          std::make_unique<testing::FakePlatform>());
-    if (!built) throw std::runtime_error(built.error());
-    app_.emplace(built->handle());
+    app_.emplace(testing::build_fake_app(std::move(builder)).app);
   }
 
   Settled call(shell::InvokePayload payload) {

@@ -48,13 +48,9 @@ struct Settled {
 class PickFolderCommandTest : public ::testing::Test {
  protected:
   PickFolderCommandTest() {
-    shell::Builder builder;
-    auto platform = std::make_unique<testing::FakePlatform>();
-    platform_ = platform.get();
-    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
-                                          std::move(platform));
-    if (!built) throw std::runtime_error(built.error());
-    app_.emplace(built->handle());
+    auto built = testing::build_fake_app();
+    platform_ = built.platform;
+    app_.emplace(built.app);
     app_->manage(FolderPicker(*app_, pickers_));
     auto window =
         shell::WindowBuilder("main", *base::Url::parse("https://app.example/")).build(*app_);

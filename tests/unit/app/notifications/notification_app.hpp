@@ -34,12 +34,9 @@ class NotificationAppTest : public ::testing::Test {
   NotificationAppTest() {
     shell::Builder builder;
     builder.manage(components::NotificationService{notifier_});
-    auto platform = std::make_unique<testing::FakePlatform>();
-    platform_ = platform.get();
-    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
-                                          std::move(platform));
-    if (!built) throw std::runtime_error(built.error());
-    app_.emplace(built->handle());
+    auto built = testing::build_fake_app(std::move(builder));
+    platform_ = built.platform;
+    app_.emplace(built.app);
   }
 
   // The main window, not focused.
