@@ -20,7 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
     --screenshot "$build/demo-screenshot.png"
 fi
 
-python3 tests/e2e/harness/test_host.py --port "$port" --cert "$cert" --key "$key" --pages demo &
+PYTHONPATH=tests/e2e python3 -m harness.test_host --port "$port" --cert "$cert" --key "$key" --pages demo &
 host_pid=$!
 trap 'kill "$host_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do

@@ -9,14 +9,15 @@ import argparse
 import json
 import mimetypes
 import os
-import ssl
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from harness.local_server import LocalServer
 
 
-class TestHost:
+class TestHost(LocalServer):
     def __init__(self, address, port, cert, key, pages_dir):
         self.pages_dir = os.path.realpath(pages_dir)
         # The program always opens the root, so a test names the page it serves there.
@@ -69,22 +70,8 @@ class TestHost:
                 self.end_headers()
                 self.wfile.write(body)
 
-        self._server = ThreadingHTTPServer((address, port), Handler)
-        self._server.daemon_threads = True
         # Without a certificate the host speaks plain http.
-        if cert:
-            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-            context.load_cert_chain(cert, key)
-            self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._server.shutdown()
-        self._server.server_close()
+        super().__init__(address, port, Handler, cert, key)
 
     def _page_file(self, path):
         relative = urllib.parse.unquote(path).lstrip("/") or self.root_page

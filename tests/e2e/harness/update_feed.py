@@ -4,10 +4,10 @@ program as the newer build, signed by the real minisign tool with the test build
 import base64
 import json
 import os
-import ssl
 import subprocess
-import threading
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from harness.local_server import LocalServer
 
 NEW_VERSION = "0.1.2"
 # The update component's entry for a Linux x86-64 build.
@@ -26,7 +26,7 @@ def sign(secret_key, file):
         return base64.b64encode(f.read()).decode()
 
 
-class UpdateFeed:
+class UpdateFeed(LocalServer):
     """Serves /latest.json and /installer. With tampered=True the installer served differs by
     one byte from the one that was signed."""
 
@@ -67,20 +67,7 @@ class UpdateFeed:
                 self.end_headers()
                 self.wfile.write(body)
 
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(session.cert, session.key)
-        self._server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._server.daemon_threads = True
-        self._server.socket = context.wrap_socket(self._server.socket, server_side=True)
-        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        super().__init__("127.0.0.1", 0, Handler, session.cert, session.key)
 
     def url(self, path):
-        return f"https://127.0.0.1:{self._server.server_address[1]}{path}"
-
-    def __enter__(self):
-        self._thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self._server.shutdown()
-        self._server.server_close()
+        return f"https://127.0.0.1:{self.port}{path}"
