@@ -10,6 +10,8 @@
 
 #include "app/context/build_config.hpp"
 #include "app/context/default_window_icon.hpp"
+#include "base/base64/base64.hpp"
+#include "base/minisign/minisign.hpp"
 #include "base/log/log.hpp"
 #include "support/log_capture.hpp"
 
@@ -77,7 +79,10 @@ TEST(AppContext, ConfiguresExactlyTheDeepLinkAndUpdaterComponents) {
                                  {"windows", {{"installMode", "passive"}}}}));
   EXPECT_EQ(updater.at("endpoints").size(), 1u);
   EXPECT_TRUE(updater.at("endpoints").at(0).get<std::string>().ends_with("/latest.json"));
-  EXPECT_EQ(updater.at("pubkey").get<std::string>().size(), 152u);
+  // The Base64 text of a minisign public-key file; its length follows the key id's digits.
+  const auto key_file = base::decode_base64(updater.at("pubkey").get<std::string>());
+  ASSERT_TRUE(key_file) << key_file.error();
+  EXPECT_TRUE(base::minisign::parse_public_key(*key_file)) << *key_file;
   EXPECT_FALSE(components.contains("window-state"));
   EXPECT_FALSE(components.contains("single-instance"));
 }
