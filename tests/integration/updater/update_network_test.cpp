@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "components/updater/http_client.hpp"
+#include "support/run_tool.hpp"
 #include "updater_fixture.hpp"
 
 namespace ostrel::components::updater {
@@ -67,28 +68,51 @@ TEST_F(UpdateNetwork, NoProxyAndRequestMethodGoDirect) {
   EXPECT_EQ(server().requests().size(), 2U);
 }
 
+// What a process reads of its desktop's proxy settings is fixed when GIO first reads them, so
+// each desktop is tried by a new process: the check alone, in update_check_probe.
 TEST_F(UpdateNetwork, TheDesktopsProxySettingsServeWhereTheVariablesAreSilent) {
-  const testing::HttpProxy proxy(peers->folder / "desktop-proxy", "", "");
-  // The GNOME proxy settings, kept in a key file for this process alone; by default they let
+  const testing::HttpProxy desktop_proxy(peers->folder / "desktop-proxy", "", "");
+  const testing::HttpProxy variable_proxy(peers->folder / "variable-proxy", "", "");
+  // GNOME's proxy settings, kept in a key file for the probe alone. By default they let
   // 127.0.0.1 go direct.
-  const auto config = peers->folder / "desktop-config";
-  std::filesystem::create_directories(config / "glib-2.0" / "settings");
-  testing::write_file(config / "glib-2.0" / "settings" / "keyfile",
-                      "[system/proxy]\nmode='manual'\nignore-hosts=@as "
-                      "[]\n\n[system/proxy/https]\nhost='127.0.0.1'\n"
-                      "port=" +
-                          std::to_string(proxy.port()) + "\n");
-  environment.set("XDG_CONFIG_HOME", config.string());
-  environment.set("GSETTINGS_BACKEND", "keyfile");
-  environment.set("GIO_USE_PROXY_RESOLVER", "gnome");
-  environment.set("XDG_CURRENT_DESKTOP", "GNOME");
-  environment.set("HTTP_PROXY", "http://127.0.0.1:1");
+  const std::string manual = "[system/proxy]\nmode='manual'\nignore-hosts=@as []\n\n"
+                             "[system/proxy/https]\nhost='127.0.0.1'\nport=" +
+                             std::to_string(desktop_proxy.port()) + "\n";
+  const std::string none = "[system/proxy]\nmode='none'\n";
+  const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(server().port());
+  struct Desktop {
+    std::string name;
+    std::string session;
+    std::string settings;
+    bool through_desktop_proxy;
+  };
+  // Only HTTP_PROXY is set, which says nothing about https: the desktop decides, and no
+  // answer of the desktop's may come from the variable again.
+  for (const Desktop& desktop : {Desktop{"gnome-manual", "GNOME", manual, true},
+                                 Desktop{"gnome-none", "GNOME", none, false},
+                                 Desktop{"kde", "KDE", manual, false},
+                                 Desktop{"none", "", manual, false}}) {
+    SCOPED_TRACE(desktop.name);
+    const auto config = peers->folder / "desktop" / desktop.name;
+    std::filesystem::create_directories(config / "glib-2.0" / "settings");
+    testing::write_file(config / "glib-2.0" / "settings" / "keyfile", desktop.settings);
+    testing::ScopedEnvironment session;
+    session.set("XDG_CONFIG_HOME", config.string());
+    session.set("GSETTINGS_BACKEND", "keyfile");
+    session.set("XDG_CURRENT_DESKTOP", desktop.session);
+    session.set("HTTP_PROXY", "http://127.0.0.1:" + std::to_string(variable_proxy.port()));
+    const std::string desktop_log = desktop_proxy.log();
+    const std::size_t requests = server().requests().size();
 
-  const auto checked = updater({server().url("/latest.json")}).check();
-  ASSERT_TRUE(checked.has_value()) << checked.error();
-  EXPECT_NE(proxy.log().find("CONNECT 127.0.0.1:" + std::to_string(server().port())),
-            std::string::npos)
-      << proxy.log();
+    EXPECT_EQ(testing::run_tool({UPDATE_CHECK_PROBE, server().url("/latest.json"),
+                                 peers->certificate.certificate.string()}),
+              0);
+    EXPECT_EQ(server().requests().size(), requests + 1);
+    const bool tunnelled =
+        desktop_proxy.log().find(tunnel, desktop_log.size()) != std::string::npos;
+    EXPECT_EQ(tunnelled, desktop.through_desktop_proxy) << desktop_proxy.log();
+  }
+  EXPECT_EQ(variable_proxy.log().find(tunnel), std::string::npos) << variable_proxy.log();
 }
 
 TEST_F(UpdateNetwork, AnInvalidProxySettingFailsWithoutShowingIt) {
