@@ -23,14 +23,16 @@ void App::run(RunEventCallback callback) {
   AppCore& core = *handle_.core();
   core.callback = std::move(callback);
   core.loop_running = true;
-  core.platform->run([this, &core] {
-    if (core.setup) {
-      if (auto done = core.setup(*this); !done) {
-        fatal(fmt::format(fmt::runtime(SETUP_FAILED), done.error()));
-      }
-    }
-    core.deliver(handle_, RunEvent::ready);
-  });
+  core.platform->run(
+      [this, &core] {
+        if (core.setup) {
+          if (auto done = core.setup(*this); !done) {
+            fatal(fmt::format(fmt::runtime(SETUP_FAILED), done.error()));
+          }
+        }
+        core.deliver(handle_, RunEvent::ready);
+      },
+      [this, &core] { core.request_exit(handle_); });
   end_process(0);
 }
 
@@ -100,7 +102,21 @@ void AppCore::adopt_window(AppHandle& app, const std::shared_ptr<Window>& window
 
 void AppCore::forget_window(AppHandle& app, const Window& window) {
   std::erase_if(windows, [&](const auto& known) { return known.get() == &window; });
-  if (!windows.empty() || !loop_running || exiting) return;
+  if (windows.empty()) end_loop(app);
+}
+
+void AppCore::request_exit(AppHandle& app) {
+  if (windows.empty()) {
+    end_loop(app);
+    return;
+  }
+  // A copy: a window may go while the others are asked.
+  const std::vector<std::shared_ptr<Window>> open = windows;
+  for (const auto& window : open) (void)window->close();
+}
+
+void AppCore::end_loop(AppHandle& app) {
+  if (!loop_running || exiting) return;
   exiting = true;
   deliver(app, RunEvent::exit_requested);
   deliver(app, RunEvent::exit);

@@ -34,7 +34,8 @@ class App {
 
   // Runs the event loop on the calling thread, which becomes the main thread. The process
   // ends from inside: exit code 0 after the last window has closed and the exit event has
-  // been handled, 101 when the setup step fails.
+  // been handled, 101 when the setup step fails. A request from the system to end the process
+  // closes every window, which leads to the same end.
   [[noreturn]] void run(RunEventCallback callback);
 
  private:

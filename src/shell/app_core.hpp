@@ -40,6 +40,11 @@ struct AppCore {
   void adopt_window(AppHandle& app, const std::shared_ptr<Window>& window);
   // Forgets the window; after the last one, the exit events follow and the loop ends.
   void forget_window(AppHandle& app, const Window& window);
+  // The system asked the process to end: every window is asked to close, as its user would
+  // close it, and the last one to go ends the loop as usual.
+  void request_exit(AppHandle& app);
+  // Once: the exit events, then the end of the loop.
+  void end_loop(AppHandle& app);
 };
 
 }  // namespace ostrel::shell

@@ -27,8 +27,10 @@ class Platform {
   // Main thread: a window and its web view, not yet shown.
   virtual Result<std::shared_ptr<Window>> create_window(WindowSpec spec) = 0;
 
-  // Runs the event loop; calls on_ready once from inside it, and returns after quit().
-  virtual void run(std::function<void()> on_ready) = 0;
+  // Runs the event loop; calls on_ready once from inside it, and returns after quit(). When
+  // the system asks the process to end (SIGTERM, SIGINT or SIGHUP), on_exit_request runs on
+  // the loop, once; a second such request ends the process at once.
+  virtual void run(std::function<void()> on_ready, std::function<void()> on_exit_request) = 0;
   // Main thread: ends the event loop.
   virtual void quit() = 0;
 

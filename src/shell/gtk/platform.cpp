@@ -8,6 +8,7 @@
 
 #include "base/paths/paths.hpp"
 #include "shell/gtk/environment.hpp"
+#include "shell/gtk/exit_signals.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/web_context.hpp"
 #include "shell/gtk/window.hpp"
@@ -64,8 +65,9 @@ class GtkPlatform final : public Platform {
         .map([](auto window) { return std::shared_ptr<Window>(std::move(window)); });
   }
 
-  void run(std::function<void()> on_ready) override {
-    // Ahead of anything already posted.
+  void run(std::function<void()> on_ready, std::function<void()> on_exit_request) override {
+    const ExitSignals exit_signals(std::move(on_exit_request));
+    // Ahead of anything already posted, and of a signal that came in the meantime.
     g_idle_add_full(G_PRIORITY_HIGH, &run_task, new Task(std::move(on_ready)),
                     [](gpointer data) { delete static_cast<Task*>(data); });
     gtk_main();

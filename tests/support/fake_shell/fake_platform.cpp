@@ -1,6 +1,6 @@
-#include "support/fake_shell/fake_shell.hpp"
-
 #include <stdexcept>
+
+#include "support/fake_shell/fake_shell.hpp"
 
 namespace ostrel::testing {
 
@@ -72,10 +72,15 @@ shell::Result<std::shared_ptr<shell::Window>> FakePlatform::create_window(shell:
   return window;
 }
 
-void FakePlatform::run(std::function<void()> on_ready) {
+void FakePlatform::run(std::function<void()> on_ready, std::function<void()> on_exit_request) {
+  on_exit_request_ = std::move(on_exit_request);
   on_ready();
   while (!quit_called && run_posted() > 0) {
   }
+}
+
+void FakePlatform::request_exit() {
+  if (on_exit_request_) on_exit_request_();
 }
 
 void FakePlatform::quit() { quit_called = true; }

@@ -146,7 +146,7 @@ class FakePlatform final : public shell::Platform {
  public:
   shell::Result<void> start(const shell::ShellContext& context, shell::AppHandle app) override;
   shell::Result<std::shared_ptr<shell::Window>> create_window(shell::WindowSpec spec) override;
-  void run(std::function<void()> on_ready) override;
+  void run(std::function<void()> on_ready, std::function<void()> on_exit_request) override;
   void quit() override;
   void post(shell::Task task) override;
   shell::Runtime& runtime() override { return runtime_; }
@@ -155,6 +155,8 @@ class FakePlatform final : public shell::Platform {
 
   // Runs the posted tasks, and the ones they post, until none is left.
   std::size_t run_posted();
+  // As the system asking the process to end, while run() runs.
+  void request_exit();
   // Lets go of every task posted or spawned and not run yet, as an ended loop does; a test
   // calls it at its end, because a pending task that holds the application would otherwise
   // keep the application, and with it this platform, alive.
@@ -175,6 +177,7 @@ class FakePlatform final : public shell::Platform {
 
  private:
   ManualRuntime runtime_;
+  std::function<void()> on_exit_request_;
   std::mutex mutex_;
   std::deque<shell::Task> posted_;
 };

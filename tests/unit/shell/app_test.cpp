@@ -176,6 +176,60 @@ TEST_F(ShellAppDeathTest, RunEventsComeInOrderAndTheProcessEndsAfterTheLastWindo
               "one exit\ntwo exit\ncallback exit\n$");
 }
 
+// The system asks the process to end while "main" and "popup-0" are open (or, with no
+// windows, while none is); the windows report the requests they got before they go.
+void run_to_an_exit_request(bool with_windows) {
+  std::vector<std::string> journal;
+  std::size_t written = 0;
+  Builder builder;
+  FakePlatform* platform = nullptr;
+  builder.component(std::make_unique<Recorder>("one", journal))
+      .setup([&](App& app) -> Result<void> {
+        std::vector<std::shared_ptr<Window>> windows;
+        for (const char* label : {"main", "popup-0"}) {
+          if (!with_windows) break;
+          auto window = WindowBuilder(label, url("about:blank")).build(app.handle());
+          if (!window) return tl::unexpected(window.error());
+          windows.push_back(*window);
+        }
+        app.handle().post([&journal, &platform, windows] {
+          journal.push_back("exit request");
+          platform->request_exit();
+          for (const auto& window : windows) {
+            const auto fake = std::static_pointer_cast<FakeWindow>(window);
+            journal.push_back(window->label() + " asked: " + fake->requests.back());
+          }
+          for (const auto& window : windows) {
+            journal.push_back(window->label() + " closes");
+            std::static_pointer_cast<FakeWindow>(window)->destroy();
+          }
+        });
+        return {};
+      });
+  auto built = build(std::move(builder));
+  platform = built.platform;
+  built.app.run([&](AppHandle&, RunEvent event) {
+    journal.push_back("callback " + std::string(run_event_name(event)));
+    journal_to_stderr(journal, written);
+  });
+}
+
+TEST_F(ShellAppDeathTest, AnExitRequestClosesEveryWindowAndTheLastOneEndsTheLoop) {
+  EXPECT_EXIT(run_to_an_exit_request(true), ::testing::ExitedWithCode(0),
+              "^one initialise\none created main\none created popup-0\n"
+              "one ready\ncallback ready\n"
+              "exit request\nmain asked: close\npopup-0 asked: close\n"
+              "main closes\npopup-0 closes\n"
+              "one exit_requested\ncallback exit_requested\none exit\ncallback exit\n$");
+}
+
+TEST_F(ShellAppDeathTest, AnExitRequestWithNoWindowOpenEndsTheLoopAtOnce) {
+  EXPECT_EXIT(run_to_an_exit_request(false), ::testing::ExitedWithCode(0),
+              "^one initialise\none ready\ncallback ready\n"
+              "exit request\n"
+              "one exit_requested\ncallback exit_requested\none exit\ncallback exit\n$");
+}
+
 void run_with_a_failing_setup() {
   Builder builder;
   builder.setup([](App&) -> Result<void> { return tl::unexpected(std::string("no web view")); });
