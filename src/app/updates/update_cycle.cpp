@@ -29,7 +29,8 @@ void log_failure(const std::string& error) {
   OSTREL_LOG_WARN(base::log::UPDATES, fmt::runtime(UPDATE_CHECK_FAILED), error);
 }
 
-// Steps 1 to 6: absent when the cycle ends quietly.
+// Steps 1 to 6, and before the download whether the update can be installed at all: absent
+// when the cycle ends quietly.
 tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
     const shell::AppHandle& app, const UpdateServiceHooks& hooks) {
   auto builder = hooks.make_builder();
@@ -51,6 +52,9 @@ tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
   if (!found) return tl::unexpected(found.error());
   if (!*found) return std::nullopt;
   if (app.state<PendingUpdate>().holds((*found)->version())) return std::nullopt;
+  if (auto installable = (*found)->check_installable(); !installable) {
+    return tl::unexpected(installable.error());
+  }
 
   OSTREL_LOG_INFO(base::log::UPDATES, fmt::runtime(DOWNLOADING_UPDATE), (*found)->version(),
                   (*found)->current_version());

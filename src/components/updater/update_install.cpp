@@ -1,5 +1,8 @@
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "base/environment/environment.hpp"
 #include "components/updater/executable_replacement.hpp"
@@ -14,6 +17,7 @@ namespace {
 
 constexpr std::string_view NOT_AN_INSTALLER = "the downloaded file is not an installer";
 constexpr std::string_view NO_EXECUTABLE = "the running executable's path is unknown";
+constexpr std::string_view CANNOT_BE_UPDATED = "this installation cannot be updated: {}";
 constexpr std::string_view EXE_EXTENSION = ".exe";
 constexpr std::string_view MSI_EXTENSION = ".msi";
 constexpr std::string_view SYSTEM_ROOT = "SYSTEMROOT";
@@ -50,6 +54,17 @@ tl::expected<PreparedInstaller, std::string> prepare_installer(InstallerFormat f
 
 }  // namespace
 
+tl::expected<void, std::string> FoundUpdate::check_installable() const {
+  const std::filesystem::path& executable = context_->settings.executable;
+  if (executable.empty()) {
+    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), NO_EXECUTABLE));
+  }
+  if (auto replaceable = check_replaceable(executable); !replaceable) {
+    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), replaceable.error()));
+  }
+  return {};
+}
+
 tl::expected<void, std::string> FoundUpdate::install(std::span<const std::uint8_t> bytes) const {
   const UpdaterSettings& settings = context_->settings;
   const auto format = detect_installer_format(bytes);
@@ -57,8 +72,12 @@ tl::expected<void, std::string> FoundUpdate::install(std::span<const std::uint8_
 
   if (*format == InstallerFormat::Elf) {
     if (settings.executable.empty()) return tl::unexpected(std::string(NO_EXECUTABLE));
+    // Written and flushed before anything is stopped: a failure up to the rename leaves the
+    // program and its companion running as they were.
+    auto staged = StagedExecutable::stage(settings.executable, bytes);
+    if (!staged) return tl::unexpected(staged.error());
     if (context_->before_exit) context_->before_exit();
-    return replace_executable(settings.executable, bytes);
+    return std::move(*staged).commit();
   }
 
   const auto prepared = prepare_installer(*format, bytes, settings.app_name, version_text_);

@@ -51,11 +51,17 @@ class FoundUpdate {
   tl::expected<std::vector<std::uint8_t>, std::string> download(
       const ChunkCallback& on_chunk, const std::function<void()>& on_finish) const;
 
+  // Whether this installation can put the release in place, asked before the download so
+  // that an update that could never be installed is neither fetched nor offered. Here the new
+  // executable replaces the running one, so its folder must be writable by this user.
+  tl::expected<void, std::string> check_installable() const;
+
   // The update signature check that ends the download.
   tl::expected<void, std::string> verify(std::span<const std::uint8_t> bytes) const;
 
-  // Runs the before-exit hook and installs. Here the verified new executable replaces the
-  // running one and the call returns; the caller then restarts the program.
+  // Runs the before-exit hook and installs. Here the verified new executable is written
+  // beside the running one, the hook runs, and it takes the running one's place; the call
+  // returns and the caller then restarts the program.
   tl::expected<void, std::string> install(std::span<const std::uint8_t> bytes) const;
 
  private:

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "support/log_capture.hpp"
+#include "support/read_only_folder.hpp"
 #include "updater_fixture.hpp"
 
 namespace ostrel::components::updater {
@@ -126,11 +129,25 @@ class UpdateInstall : public UpdateDownload {
   }
   std::filesystem::path executable() const { return peers->folder / "bin" / "ostrel-desktop"; }
 
-  Updater hooked_updater(std::vector<std::string>& events) const {
-    UpdaterBuilder builder(settings({server().url("/latest.json")}));
-    builder.on_before_exit(
-        [this, &events] { events.push_back("hook sees " + testing::read_file(executable())); });
+  // The hook records the executable's content and that of every other file beside it.
+  Updater hooked_updater(std::vector<std::string>& events,
+                         const std::filesystem::path& executable_path) const {
+    UpdaterSettings with_executable = settings({server().url("/latest.json")});
+    with_executable.executable = executable_path;
+    UpdaterBuilder builder(std::move(with_executable));
+    builder.on_before_exit([&events, executable_path] {
+      std::string seen = "hook sees " + testing::read_file(executable_path);
+      std::set<std::filesystem::path> files(
+          std::filesystem::directory_iterator(executable_path.parent_path()), {});
+      for (const auto& file : files) {
+        if (file != executable_path) seen += ", beside it " + testing::read_file(file);
+      }
+      events.push_back(seen);
+    });
     return std::move(builder).build().value();
+  }
+  Updater hooked_updater(std::vector<std::string>& events) const {
+    return hooked_updater(events, executable());
   }
 };
 
@@ -144,11 +161,32 @@ TEST_F(UpdateInstall, TheNewExecutableReplacesTheRunningOneAfterTheHook) {
   ASSERT_TRUE(found->verify(bytes).has_value());
   const auto installed = found->install(bytes);
   ASSERT_TRUE(installed.has_value()) << installed.error();
-  EXPECT_EQ(events, std::vector<std::string>{"hook sees the old program"});
+  // The new executable was written beside the old one before the hook ran.
+  EXPECT_EQ(events,
+            std::vector<std::string>{"hook sees the old program, beside it " + INSTALLER});
   EXPECT_EQ(testing::read_file(executable()), INSTALLER);
   struct stat status {};
   ASSERT_EQ(::stat(executable().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0755U);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(executable().parent_path()), {}),
+            1);
+}
+
+TEST_F(UpdateInstall, ANewExecutableThatCannotBeWrittenStopsNothing) {
+  const testing::ReadOnlyFolder read_only(peers->folder / "read-only-bin",
+                                          {{"ostrel-desktop", "the old program"}});
+  if (const auto& why = read_only.unavailable()) GTEST_SKIP() << *why;
+  offer(signed_installer("app.bin", INSTALLER));
+  std::vector<std::string> events;
+  const auto found = hooked_updater(events, read_only / "ostrel-desktop").check().value();
+  const auto bytes = found->download({}, {}).value();
+  const auto installed = found->install(bytes);
+  ASSERT_FALSE(installed.has_value());
+  EXPECT_TRUE(installed.error().starts_with("cannot create the new executable beside " +
+                                            (read_only / "ostrel-desktop").string()))
+      << installed.error();
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(testing::read_file(read_only / "ostrel-desktop"), "the old program");
 }
 
 TEST_F(UpdateInstall, BytesThatAreNoInstallerFailBeforeTheHook) {

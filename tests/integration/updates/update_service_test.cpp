@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "shell/app.hpp"
 #include "support/fake_shell/fake_shell.hpp"
 #include "support/log_capture.hpp"
+#include "support/read_only_folder.hpp"
 
 namespace ostrel::app {
 namespace {
@@ -71,7 +73,9 @@ class UpdateService : public UpdaterWithPeers {
   void start_loop(const std::vector<std::string>& configured) {
     run_update_loop(
         *app_, {.make_builder = [this, configured]() -> tl::expected<UpdaterBuilder, std::string> {
-                  return UpdaterBuilder(settings(configured));
+                  auto with_executable = settings(configured);
+                  with_executable.executable = installed_executable_;
+                  return UpdaterBuilder(std::move(with_executable));
                 },
                 .restart = [this] { ++restarts_; }});
   }
@@ -101,6 +105,8 @@ class UpdateService : public UpdaterWithPeers {
   testing::FakePlatform* platform_ = nullptr;
   std::optional<shell::AppHandle> app_;
   int restarts_ = 0;
+  // The running executable as each cycle's updater is told it.
+  std::filesystem::path installed_executable_ = executable();
 };
 
 TEST_F(UpdateService, TheFirstCycleComesAfterTenSecondsAndTheNextOnesSixHoursAfterAnEnd) {
@@ -224,6 +230,39 @@ TEST_F(UpdateService, RestartNowReplacesTheExecutableAndRestarts) {
   // The process would be gone: no further cycle is planned.
   advance(2 * UPDATE_CHECK_INTERVAL);
   EXPECT_EQ(server().requested_paths().size(), 2U);
+}
+
+TEST_F(UpdateService, AnInstallationThatCannotBeUpdatedIsNeitherDownloadedNorOffered) {
+  const testing::ReadOnlyFolder read_only(peers->folder / "system-bin",
+                                          {{"ostrel-desktop", "the old program"}});
+  if (const auto& why = read_only.unavailable()) GTEST_SKIP() << *why;
+  const auto not_a_file = peers->folder / "not-a-file";
+  std::filesystem::create_directories(not_a_file);
+  struct Install {
+    std::filesystem::path executable;
+    std::string why;
+  };
+  const std::vector<Install> installs = {
+      {read_only / "ostrel-desktop",
+       "the folder " + read_only.path().string() + " of the executable is not writable by this "
+       "user: " + (::geteuid() == 0 ? "Read-only file system (os error 30)"
+                                    : "Permission denied (os error 13)")},
+      {not_a_file, "the executable " + not_a_file.string() + " is not a regular file"},
+      {"", "the running executable's path is unknown"}};
+  offer_release();
+  start_loop({server().url("/latest.json")});
+  std::vector<std::string> warnings;
+  for (const Install& install : installs) {
+    installed_executable_ = install.executable;
+    advance(warnings.empty() ? std::chrono::milliseconds(UPDATE_FIRST_CHECK_DELAY)
+                             : std::chrono::milliseconds(UPDATE_CHECK_INTERVAL));
+    warnings.push_back("update check failed: this installation cannot be updated: " + install.why);
+  }
+  EXPECT_EQ(capture.texts(LOG), warnings);
+  EXPECT_EQ(server().requested_paths(),
+            std::vector<std::string>(installs.size(), "/latest.json"));
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_EQ(testing::read_file(read_only / "ostrel-desktop"), "the old program");
 }
 
 TEST_F(UpdateService, AnInstallerThatFailsVerificationWritesOneWarnRecordAndNoPrompt) {
