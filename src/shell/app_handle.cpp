@@ -15,14 +15,7 @@
 namespace ostrel::shell {
 namespace {
 
-constexpr std::string_view NO_USER_FOLDER = "the user's {} folder cannot be found";
 constexpr std::string_view RESTART_FAILED = "could not restart {}: {}";
-
-Result<std::filesystem::path> user_folder(std::optional<std::filesystem::path> base,
-                                          std::string_view kind, const std::string& identifier) {
-  if (!base) return tl::unexpected(fmt::format(fmt::runtime(NO_USER_FOLDER), kind));
-  return *base / identifier;
-}
 
 }  // namespace
 
@@ -82,15 +75,15 @@ const std::vector<std::string>& AppHandle::args() const { return core_->args; }
 const std::filesystem::path& AppHandle::resource_dir() const { return core_->resource_dir; }
 
 Result<std::filesystem::path> AppHandle::config_dir() const {
-  return user_folder(base::config_home(), "config", identifier());
+  return base::app_folder(base::UserFolder::Config, identifier());
 }
 
 Result<std::filesystem::path> AppHandle::data_dir() const {
-  return user_folder(base::data_home(), "data", identifier());
+  return base::app_folder(base::UserFolder::Data, identifier());
 }
 
 Result<std::filesystem::path> AppHandle::cache_dir() const {
-  return user_folder(base::cache_home(), "cache", identifier());
+  return base::app_folder(base::UserFolder::Cache, identifier());
 }
 
 void AppHandle::restart() const {

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view RUNTIME_FALLBACK_PARENT = "/tmp";
 constexpr std::string_view RUNTIME_FALLBACK_NAME = "ostrel-runtime-{}";
+constexpr std::string_view NO_USER_FOLDER = "the user's {} folder cannot be found";
 constexpr std::string_view RUNTIME_NOT_PRIVATE =
     "{} is not a private folder of this user (owner, type or permissions differ)";
 
@@ -72,6 +73,28 @@ std::optional<std::filesystem::path> data_home() {
 }
 
 std::optional<std::filesystem::path> cache_home() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
+
+tl::expected<std::filesystem::path, std::string> app_folder(UserFolder kind,
+                                                           std::string_view identifier) {
+  std::optional<std::filesystem::path> folder;
+  std::string_view name;
+  switch (kind) {
+    case UserFolder::Config:
+      folder = config_home();
+      name = "config";
+      break;
+    case UserFolder::Data:
+      folder = data_home();
+      name = "data";
+      break;
+    case UserFolder::Cache:
+      folder = cache_home();
+      name = "cache";
+      break;
+  }
+  if (!folder) return tl::unexpected(fmt::format(fmt::runtime(NO_USER_FOLDER), name));
+  return *folder / identifier;
+}
 
 tl::expected<std::filesystem::path, std::string> runtime_directory() {
   if (auto path = absolute_variable("XDG_RUNTIME_DIR")) return *path;

@@ -1,7 +1,10 @@
 #include "components/deep_link/xdg_registration.hpp"
 
+#include <system_error>
+
+#include "base/files/atomic_file.hpp"
+#include "base/files/file_io.hpp"
 #include "base/paths/paths.hpp"
-#include "components/deep_link/atomic_file.hpp"
 #include "components/deep_link/desktop_database.hpp"
 #include "components/deep_link/desktop_entry.hpp"
 #include "components/deep_link/mime_apps_list.hpp"
@@ -15,6 +18,22 @@ constexpr std::string_view NO_CONFIG_HOME =
     "no per-user configuration folder (neither XDG_CONFIG_HOME nor HOME)";
 constexpr std::string_view APPLICATIONS_FOLDER = "applications";
 constexpr std::string_view MIME_APPS_LIST = "mimeapps.list";
+// A user's file keeps its permissions; a new one is readable by all, as desktops expect.
+constexpr base::FileMode USER_FILE_MODE{.mode = 0644, .keep_existing = true};
+
+// The file a symbolic link ends at, so that replacing it keeps the user's link.
+std::filesystem::path final_target(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const auto target = std::filesystem::weakly_canonical(path, error);
+  return error ? path : target;
+}
+
+tl::expected<void, std::string> replace_user_file(const std::filesystem::path& path,
+                                                  std::string_view content) {
+  return base::write_file_atomically(final_target(path), base::bytes_of(content),
+                                     USER_FILE_MODE);
+}
 
 }  // namespace
 
@@ -36,17 +55,17 @@ tl::expected<void, std::string> register_scheme_handler(const XdgLocations& loca
   if (!entry) return tl::unexpected(entry.error());
 
   // Read before anything is written, so an unreadable list stops the registration whole.
-  auto list = read_file_if_present(locations.mime_apps_list);
+  auto list = base::read_file_if_present(locations.mime_apps_list);
   if (!list) return tl::unexpected(list.error());
 
-  if (auto written = write_file_atomically(locations.applications_folder / desktop_id, *entry);
+  if (auto written = replace_user_file(locations.applications_folder / desktop_id, *entry);
       !written) {
     return written;
   }
   const std::string updated =
       with_default_application(list->value_or(""), scheme_mime_type(scheme), desktop_id);
   if (updated != list->value_or("")) {
-    if (auto written = write_file_atomically(locations.mime_apps_list, updated); !written) {
+    if (auto written = replace_user_file(locations.mime_apps_list, updated); !written) {
       return written;
     }
   }

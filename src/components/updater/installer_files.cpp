@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
-#include "components/updater/file_output.hpp"
+#include "base/files/file_io.hpp"
+#include "base/process/system_error.hpp"
+#include "base/process/unique_fd.hpp"
 #include "components/updater/zip_archive.hpp"
 
 namespace ostrel::components::updater {
@@ -41,7 +44,7 @@ tl::expected<std::filesystem::path, std::string> create_update_folder(
       (parent / fmt::format("{}-{}-updater-{}", name, version, RANDOM_PLACEHOLDER)).string();
   std::string folder = pattern;
   if (::mkdtemp(folder.data()) == nullptr) {
-    return tl::unexpected(file_error(CANNOT_CREATE_FOLDER, pattern));
+    return tl::unexpected(base::file_error(CANNOT_CREATE_FOLDER, pattern));
   }
   return std::filesystem::path(folder);
 }
@@ -54,8 +57,12 @@ tl::expected<std::filesystem::path, std::string> write_installer_file(
           .string();
   const base::UniqueFd file(
       ::mkostemps(pattern.data(), static_cast<int>(extension.size()), O_CLOEXEC));
-  if (!file) return tl::unexpected(file_error(CANNOT_CREATE_FILE, pattern));
-  if (auto written = write_and_sync(file, bytes); !written) {
+  if (!file) return tl::unexpected(base::file_error(CANNOT_CREATE_FILE, pattern));
+  auto written = base::write_all(file, bytes);
+  if (written && ::fsync(file.get()) != 0) {
+    written = tl::unexpected(base::system_error_text(errno));
+  }
+  if (!written) {
     ::unlink(pattern.c_str());
     return tl::unexpected(fmt::format(fmt::runtime(CANNOT_WRITE_FILE), pattern, written.error()));
   }

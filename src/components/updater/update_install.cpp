@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/environment/environment.hpp"
+#include "base/files/atomic_file.hpp"
 #include "components/updater/executable_replacement.hpp"
 #include "components/updater/installer_command_line.hpp"
 #include "components/updater/installer_files.hpp"
@@ -74,7 +75,7 @@ tl::expected<void, std::string> FoundUpdate::install(std::span<const std::uint8_
     if (settings.executable.empty()) return tl::unexpected(std::string(NO_EXECUTABLE));
     // Written and flushed before anything is stopped: a failure up to the rename leaves the
     // program and its companion running as they were.
-    auto staged = StagedExecutable::stage(settings.executable, bytes);
+    auto staged = base::StagedFile::stage(settings.executable, bytes, {.mode = EXECUTABLE_MODE});
     if (!staged) return tl::unexpected(staged.error());
     if (context_->before_exit) context_->before_exit();
     return std::move(*staged).commit();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/files/file_io.hpp"
 #include "base/process/unique_fd.hpp"
-#include "components/updater/file_output.hpp"
 
 namespace ostrel::components::updater {
 namespace {
@@ -52,7 +52,7 @@ tl::expected<void, std::string> extract_file(zip_t* archive, zip_uint64_t index,
   }
   const base::UniqueFd file(
       ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file) return tl::unexpected(file_error(CANNOT_CREATE, target));
+  if (!file) return tl::unexpected(base::file_error(CANNOT_CREATE, target));
   std::array<std::uint8_t, COPY_BUFFER_SIZE> buffer{};
   while (true) {
     const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
@@ -61,9 +61,9 @@ tl::expected<void, std::string> extract_file(zip_t* archive, zip_uint64_t index,
           fmt::format(fmt::runtime(BAD_ENTRY), name, zip_file_strerror(entry.get())));
     }
     if (read == 0) break;
-    if (auto written = write_all(file, std::span(buffer.data(), static_cast<std::size_t>(read)));
+    if (auto written = base::write_all(file, std::span(buffer.data(), static_cast<std::size_t>(read)));
         !written) {
-      return tl::unexpected(file_error(CANNOT_CREATE, target) + ": " + written.error());
+      return tl::unexpected(base::file_error(CANNOT_CREATE, target) + ": " + written.error());
     }
   }
   return {};

@@ -1,6 +1,5 @@
 #include "shell/gtk/platform.hpp"
 
-#include <fmt/format.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -19,7 +18,6 @@ namespace ostrel::shell::gtk {
 namespace {
 
 constexpr std::string_view NO_DISPLAY = "cannot open the display (is DISPLAY set?)";
-constexpr std::string_view NO_PROFILE_FOLDER = "the user's {} folder cannot be found";
 
 GObjectPtr<GdkPixbuf> make_pixbuf(const Icon& icon) {
   if (icon.width == 0 || icon.height == 0 ||
@@ -33,12 +31,6 @@ GObjectPtr<GdkPixbuf> make_pixbuf(const Icon& icon) {
   return pixbuf;
 }
 
-Result<std::filesystem::path> profile_folder(std::optional<std::filesystem::path> base,
-                                             std::string_view kind, const std::string& identifier) {
-  if (!base) return tl::unexpected(fmt::format(fmt::runtime(NO_PROFILE_FOLDER), kind));
-  return *base / identifier;
-}
-
 class GtkPlatform final : public Platform {
  public:
   explicit GtkPlatform(std::unique_ptr<PageTransport> transport)
@@ -47,8 +39,8 @@ class GtkPlatform final : public Platform {
   Result<void> start(const ShellContext& context, AppHandle app) override {
     prepare_environment();
     if (!gtk_init_check(nullptr, nullptr)) return tl::unexpected(std::string(NO_DISPLAY));
-    auto data = profile_folder(base::data_home(), "data", context.identifier);
-    auto cache = profile_folder(base::cache_home(), "cache", context.identifier);
+    auto data = base::app_folder(base::UserFolder::Data, context.identifier);
+    auto cache = base::app_folder(base::UserFolder::Cache, context.identifier);
     if (!data) return tl::unexpected(data.error());
     if (!cache) return tl::unexpected(cache.error());
     auto web_context = create_web_context(context, *data, *cache);

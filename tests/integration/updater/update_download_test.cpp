@@ -182,7 +182,7 @@ TEST_F(UpdateInstall, ANewExecutableThatCannotBeWrittenStopsNothing) {
   const auto bytes = found->download({}, {}).value();
   const auto installed = found->install(bytes);
   ASSERT_FALSE(installed.has_value());
-  EXPECT_TRUE(installed.error().starts_with("cannot create the new executable beside " +
+  EXPECT_TRUE(installed.error().starts_with("cannot create a file beside " +
                                             (read_only / "ostrel-desktop").string()))
       << installed.error();
   EXPECT_TRUE(events.empty());

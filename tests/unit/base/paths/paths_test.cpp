@@ -86,6 +86,18 @@ TEST(Paths, XdgFoldersFollowTheirVariablesOnlyWhenAbsolute) {
   }
 }
 
+TEST(Paths, TheApplicationsFoldersAreNamedByItsIdentifierInTheUsersFolders) {
+  const ScopedVariable config("XDG_CONFIG_HOME", "/elsewhere/config");
+  const ScopedVariable data("XDG_DATA_HOME", "/elsewhere/data");
+  const ScopedVariable cache("XDG_CACHE_HOME", "/elsewhere/cache");
+  EXPECT_EQ(app_folder(UserFolder::Config, "com.ostrel.app"),
+            std::filesystem::path("/elsewhere/config/com.ostrel.app"));
+  EXPECT_EQ(app_folder(UserFolder::Data, "com.ostrel.app"),
+            std::filesystem::path("/elsewhere/data/com.ostrel.app"));
+  EXPECT_EQ(app_folder(UserFolder::Cache, "com.ostrel.app"),
+            std::filesystem::path("/elsewhere/cache/com.ostrel.app"));
+}
+
 TEST(Paths, RuntimeDirectoryFollowsItsVariable) {
   const ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
   EXPECT_EQ(runtime_directory(), std::filesystem::path("/run/user/4242"));
