@@ -70,7 +70,7 @@ double bridge_reader(const std::string& stream, const Lines& lines) {
         return {};
       },
       std::make_shared<app::PendingCalls>(), std::make_shared<std::atomic<std::uint64_t>>(1),
-      std::move(pipe.read_end), 1};
+      std::move(pipe.read_end), 1, nullptr};
   const auto start = ostrel::bench::Clock::now();
   app::read_bridge_stdout(std::move(context));
   const double seconds = ostrel::bench::seconds_since(start);

@@ -4,12 +4,12 @@
 // valid text unchanged and change anything else.
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/agent_bridge/bridge_readers.hpp"
 #include "app/agent_bridge/line_reader.hpp"
 #include "base/text/utf8.hpp"
 #include "support/fuzz_support.hpp"
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ostrel::base::UniqueFd output = ostrel::fuzz::pipe_holding(stream);
   if (!output) return 0;
-  ostrel::app::LineReader reader(std::move(output), buffer_size);
+  ostrel::app::LineReader reader(std::move(output), buffer_size, ostrel::app::BRIDGE_MAX_LINE);
   std::vector<std::string> lines;
   while (std::optional<std::string> line = reader.next_line()) lines.push_back(std::move(*line));
   require(!reader.next_line(), "a line came after the end of the output");

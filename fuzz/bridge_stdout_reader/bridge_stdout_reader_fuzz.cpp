@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (emit_fails) return tl::unexpected(std::string("no page"));
         return {};
       },
-      pending, generation, ostrel::fuzz::pipe_holding(stream), READER_STAMP};
+      pending, generation, ostrel::fuzz::pipe_holding(stream), READER_STAMP, nullptr};
   if (!context.output) return 0;
   ostrel::app::read_bridge_stdout(std::move(context));
 

@@ -1,34 +1,19 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <vector>
 
+#include "app/agent_bridge/bridge_running.hpp"
 #include "app/agent_bridge/pending_calls.hpp"
-#include "base/process/child_process.hpp"
-#include "base/process/unique_fd.hpp"
 
 namespace ostrel::app {
 
-// How long stop_bridge lets the companion end by itself after closing its input.
-inline constexpr std::chrono::milliseconds BRIDGE_STOP_GRACE = std::chrono::seconds(3);
-// The sleep between two exit queries while stopping.
-inline constexpr std::chrono::milliseconds BRIDGE_STOP_POLL_INTERVAL =
-    std::chrono::milliseconds(50);
-
-// One companion process. Releasing it closes its input but neither kills nor waits for it.
-struct BridgeRunning {
-  base::ChildProcess child;
-  base::UniqueFd stdin;
-  // The value of the generation counter just after this process started.
-  std::uint64_t generation = 0;
-};
-
 // The bridge's state for the whole run, shared by every call, reader and stop.
-// Lock order: `running_lock` (the bridge lock), then the pending-call lock inside `pending`.
+// Lock order: `running_lock` (the bridge lock), then `started_lock` or the pending-call lock
+// inside `pending`; a companion's own locks come after all of these.
 struct AgentBridge {
   AgentBridge() = default;
   // For handing the empty bridge to the state registry before first use.
@@ -40,9 +25,15 @@ struct AgentBridge {
   std::shared_ptr<std::atomic<std::uint64_t>> generation =
       std::make_shared<std::atomic<std::uint64_t>>(0);
   std::mutex running_lock;
-  std::optional<BridgeRunning> running;
+  // The companion calls are written to; null when none is recorded.
+  std::shared_ptr<BridgeRunning> running;
   // The last request id issued; ids start at 1 and are never reused.
   std::atomic<std::uint64_t> next_id{0};
+
+  // Every companion started, so that none outlives a stop of the bridge. Entries go once
+  // nothing holds their companion any more.
+  std::mutex started_lock;
+  std::vector<std::weak_ptr<BridgeRunning>> started;
 };
 
 }  // namespace ostrel::app

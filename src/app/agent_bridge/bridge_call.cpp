@@ -3,22 +3,21 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/agent_bridge/bridge_error.hpp"
 #include "app/agent_bridge/bridge_process.hpp"
 #include "base/log/log.hpp"
-#include "base/process/pipe_write.hpp"
 
 namespace ostrel::app {
 namespace {
 
 using base::Json;
 
-// A process that has exited, whose exit cannot be queried, or whose output is no longer read
+// A process whose output is no longer read, that has exited, or whose exit cannot be queried
 // cannot answer another call.
 bool can_answer(BridgeRunning& running, const PendingCalls& pending) {
-  const auto status = running.child.try_wait();
-  return status && !status->has_value() && pending.output_open(running.generation);
+  return pending.output_open(running.generation()) && running.runs();
 }
 
 Json or_empty_object(Json value) { return value.is_null() ? Json::object() : std::move(value); }
@@ -41,6 +40,7 @@ void call_bridge(AgentBridge& bridge, const BridgeHost& host, std::string action
   // Settled only after the bridge lock is let go: settling runs the caller's continuation.
   std::optional<ReplySlot> to_settle;
   std::optional<BridgeError> failure;
+  std::vector<ReplySlot> stranded;
   {
     const std::lock_guard guard(bridge.running_lock);
     if (!bridge.running || !can_answer(*bridge.running, *bridge.pending)) {
@@ -48,28 +48,30 @@ void call_bridge(AgentBridge& bridge, const BridgeHost& host, std::string action
       if (!started) {
         failure = std::move(started.error());
         to_settle = std::move(slot);
-      } else {
-        bridge.running = std::move(*started);
+      } else if (auto replaced = std::exchange(bridge.running, std::move(*started))) {
+        stranded = abandon_bridge_process(bridge, host, std::move(replaced));
       }
     }
     if (!failure) {
       BridgeRunning& running = *bridge.running;
-      auto registration = bridge.pending->insert(id, running.generation, std::move(slot));
+      auto registration = bridge.pending->insert(id, running.generation(), std::move(slot));
       to_settle = std::move(registration.left_over);
       if (registration.registered) {
         const std::string line =
             request_line(id, std::move(action), std::move(params), std::move(context));
-        if (auto written = base::write_all_within(running.stdin, line, BRIDGE_WRITE_LIMIT);
-            !written) {
+        if (auto written = running.write(line); !written) {
           // The reader may have settled the call already; then nothing is left to fail here.
           to_settle = bridge.pending->take(id);
           failure = bridge_error(BRIDGE_NOT_RESPONDING, BRIDGE_AGENT_ERROR);
-          OSTREL_LOG_ERROR(base::log::AGENT_BRIDGE, LOG_WRITE_FAILED, running.generation,
+          OSTREL_LOG_ERROR(base::log::AGENT_BRIDGE, LOG_WRITE_FAILED, running.generation(),
                            written.error());
-          bridge.running.reset();
+          stranded = abandon_bridge_process(bridge, host, std::move(bridge.running));
         }
       }
     }
+  }
+  for (ReplySlot& waiting : stranded) {
+    waiting.send(tl::unexpected(bridge_error(BRIDGE_STOPPED, BRIDGE_AGENT_ERROR)));
   }
   if (to_settle && failure) to_settle->send(tl::unexpected(std::move(*failure)));
 }

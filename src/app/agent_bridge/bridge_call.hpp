@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,10 +9,6 @@
 #include "base/json/json.hpp"
 
 namespace ostrel::app {
-
-// A companion that reads nothing of its input for this long counts as not responding, so a
-// request write never holds the bridge lock without end.
-inline constexpr std::chrono::milliseconds BRIDGE_WRITE_LIMIT = std::chrono::seconds(10);
 
 inline constexpr std::string_view LOG_WRITE_FAILED =
     "agent bridge (generation {}) write failed: {}";

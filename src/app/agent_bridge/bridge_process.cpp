@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> instructions_file(const BridgeHost& host) {
 }
 
 base::ProcessCommand bridge_command(const std::filesystem::path& program, const BridgeHost& host) {
-  base::ProcessCommand command{program, {}, std::nullopt, {}};
+  base::ProcessCommand command{program, {}, std::nullopt, {}, true};
   if (const char* home = std::getenv(std::string(WORKING_DIRECTORY_VARIABLE).c_str())) {
     command.working_directory = home;
   }
@@ -39,68 +39,78 @@ base::ProcessCommand bridge_command(const std::filesystem::path& program, const 
   return command;
 }
 
-// A start that cannot read the child's output must not leave the child behind.
-void abandon(base::ChildProcess& child) {
-  (void)child.kill();
-  (void)child.wait();
-}
-
 }  // namespace
 
-tl::expected<BridgeRunning, BridgeError> start_bridge(AgentBridge& bridge, const BridgeHost& host) {
+tl::expected<std::shared_ptr<BridgeRunning>, BridgeError> start_bridge(AgentBridge& bridge,
+                                                                       const BridgeHost& host) {
   const auto program = find_sidecar(host.sidecar_folder, BRIDGE_PROGRAM);
   if (!program) return tl::unexpected(bridge_error(BRIDGE_MISSING, BRIDGE_UNAVAILABLE));
 
   auto spawned = base::ChildProcess::spawn(bridge_command(*program, host));
   if (!spawned) return tl::unexpected(start_failed(spawned.error()));
   base::ChildProcess child = std::move(*spawned);
+  base::UniqueFd output = child.take_stdout();
+  base::UniqueFd error_output = child.take_stderr();
   base::UniqueFd input = child.take_stdin();
-
-  // The stderr reader goes first: it knows nothing of the generation, so if the stdout reader
-  // cannot be started after it, no trace of the unused stamp is left.
-  auto error_output = std::make_shared<base::UniqueFd>(child.take_stderr());
-  if (auto started =
-          host.start_thread([error_output] { read_bridge_stderr(std::move(*error_output)); });
-      !started) {
-    abandon(child);
-    return tl::unexpected(start_failed(started.error()));
-  }
 
   const std::uint64_t stamp = bridge.generation->fetch_add(1) + 1;
   bridge.pending->open_output(stamp);
-  auto context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
-      host.emit_event, bridge.pending, bridge.generation, child.take_stdout(), stamp});
-  if (auto started = host.start_thread([context] { read_bridge_stdout(std::move(*context)); });
-      !started) {
-    // Only start_bridge changes the counter, under the bridge lock, so it can be put back.
+  auto process = std::make_shared<BridgeRunning>(std::move(child), std::move(input), stamp);
+  // Only start_bridge changes the counter, under the bridge lock, so a start whose readers
+  // cannot run can put it back.
+  const auto give_up = [&](const std::string& reason) {
     bridge.generation->store(stamp - 1);
     (void)bridge.pending->close_output(stamp, false);
-    abandon(child);
-    return tl::unexpected(start_failed(started.error()));
+    process->stop();
+    return tl::unexpected(start_failed(reason));
+  };
+  auto error_context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
+      host.emit_event, bridge.pending, bridge.generation, std::move(error_output), stamp, process});
+  if (auto started =
+          host.start_thread([error_context] { read_bridge_stderr(std::move(*error_context)); });
+      !started) {
+    return give_up(started.error());
   }
-  return BridgeRunning{std::move(child), std::move(input), stamp};
+  auto context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
+      host.emit_event, bridge.pending, bridge.generation, std::move(output), stamp, process});
+  if (auto started = host.start_thread([context] { read_bridge_stdout(std::move(*context)); });
+      !started) {
+    return give_up(started.error());
+  }
+  {
+    const std::lock_guard guard(bridge.started_lock);
+    std::erase_if(bridge.started, [](const auto& entry) { return entry.expired(); });
+    bridge.started.push_back(process);
+  }
+  return process;
 }
 
 void stop_bridge(AgentBridge& bridge) {
-  std::optional<BridgeRunning> record;
+  const auto still_running = [&bridge] {
+    const std::lock_guard guard(bridge.started_lock);
+    std::vector<std::shared_ptr<BridgeRunning>> processes;
+    for (const auto& entry : bridge.started) {
+      if (auto process = entry.lock()) processes.push_back(std::move(process));
+    }
+    return processes;
+  };
+  // A write in progress holds the bridge lock; closing the inputs first ends it.
+  for (const auto& process : still_running()) process->close_input();
   {
     const std::lock_guard guard(bridge.running_lock);
-    record = std::exchange(bridge.running, std::nullopt);
+    bridge.running.reset();
   }
-  if (!record) return;
+  const auto processes = still_running();
+  for (const auto& process : processes) process->close_input();
+  for (const auto& process : processes) process->stop();
+}
 
-  record->stdin.reset();
-  const auto deadline = std::chrono::steady_clock::now() + BRIDGE_STOP_GRACE;
-  while (true) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      (void)record->child.kill();
-      (void)record->child.wait();
-      return;
-    }
-    const auto status = record->child.try_wait();
-    if (!status || status->has_value()) return;
-    std::this_thread::sleep_for(BRIDGE_STOP_POLL_INTERVAL);
-  }
+std::vector<ReplySlot> abandon_bridge_process(AgentBridge& bridge, const BridgeHost& host,
+                                              std::shared_ptr<BridgeRunning> process) {
+  std::vector<ReplySlot> stranded = bridge.pending->close_output(process->generation(), false);
+  process->close_input();
+  if (!host.start_thread([process] { process->stop(); })) process->stop();
+  return stranded;
 }
 
 void StopBridgeOnUpdateExit::operator()() const& { stop_bridge(find_bridge_()); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string_view>
 #include <tl/expected.hpp>
 
@@ -21,13 +23,23 @@ inline constexpr std::string_view INSTRUCTIONS_FILE = "OSTREL.md";
 inline constexpr std::string_view WORKING_DIRECTORY_VARIABLE = "HOME";
 
 // Starts a companion process and its two reader threads. Called with the bridge lock held;
-// touches `pending` and `generation` but not `running`. On failure nothing is left running
-// and the generation counter is unchanged.
-tl::expected<BridgeRunning, BridgeError> start_bridge(AgentBridge& bridge, const BridgeHost& host);
+// touches `pending`, `generation` and `started` but not `running`. On failure nothing is left
+// running and the generation counter is unchanged. The companion is killed when this process
+// ends, however it ends.
+tl::expected<std::shared_ptr<BridgeRunning>, BridgeError> start_bridge(AgentBridge& bridge,
+                                                                       const BridgeHost& host);
 
-// Closes the companion's input, gives it BRIDGE_STOP_GRACE to end, then kills and reaps it.
-// Holds the bridge lock only to take the record; reports nothing.
+// Stops every companion still running: closes their input, gives them BRIDGE_STOP_GRACE to
+// end, then kills and reaps them. Holds the bridge lock only to take the record; reports
+// nothing.
 void stop_bridge(AgentBridge& bridge);
+
+// The bridge no longer talks to this companion: the calls written to it fail at once with
+// "The AI agent bridge stopped", and it is stopped on a thread of its own. Slots to settle
+// are handed back, to be sent to once the bridge lock is let go.
+[[nodiscard]] std::vector<ReplySlot> abandon_bridge_process(AgentBridge& bridge,
+                                                            const BridgeHost& host,
+                                                            std::shared_ptr<BridgeRunning> process);
 
 // The update component's before-exit hook: finds the bridge and stops it. Invoked by
 // reference any number of times, or once by value, which then lets go of what it holds.

@@ -54,33 +54,50 @@ void handle_line(const BridgeReaderContext& context, const std::string& line) {
   }
 }
 
+void fail(std::vector<ReplySlot> stranded) {
+  for (ReplySlot& slot : stranded) {
+    slot.send(tl::unexpected(bridge_error(BRIDGE_STOPPED, BRIDGE_AGENT_ERROR)));
+  }
+}
+
+void log_if_too_long(const LineReader& reader, std::uint64_t stamp, std::string_view stream) {
+  if (reader.end_reason() == OutputEnd::line_too_long) {
+    OSTREL_LOG_WARN(AGENT_BRIDGE, LOG_LINE_TOO_LONG, stamp, reader.dropped_line_bytes(), stream);
+  }
+}
+
 }  // namespace
 
 void read_bridge_stdout(BridgeReaderContext context) noexcept {
   try {
-    LineReader reader(std::move(context.output), BRIDGE_READ_BUFFER_SIZE);
+    LineReader reader(std::move(context.output), BRIDGE_READ_BUFFER_SIZE, BRIDGE_MAX_LINE);
     while (const std::optional<std::string> line = reader.next_line()) handle_line(context, *line);
+    log_if_too_long(reader, context.stamp, STANDARD_OUTPUT);
   } catch (const std::exception&) {
-    // Out of memory on a huge line: the output counts as ended, as on a read failure.
+    // Out of memory: the output counts as ended, as on a read failure.
   }
 
   const bool current = context.generation->load() == context.stamp;
-  std::vector<ReplySlot> stranded = context.pending->close_output(context.stamp, current);
-  for (ReplySlot& slot : stranded) {
-    slot.send(tl::unexpected(bridge_error(BRIDGE_STOPPED, BRIDGE_AGENT_ERROR)));
-  }
+  fail(context.pending->close_output(context.stamp, current));
   OSTREL_LOG_INFO(AGENT_BRIDGE, LOG_BRIDGE_EXITED, context.stamp);
+  if (context.process) context.process->stop();
 }
 
-void read_bridge_stderr(base::UniqueFd error_output) noexcept {
+void read_bridge_stderr(BridgeReaderContext context) noexcept {
+  std::optional<OutputEnd> end = OutputEnd::read_failed;
   try {
-    LineReader reader(std::move(error_output), BRIDGE_READ_BUFFER_SIZE);
+    LineReader reader(std::move(context.output), BRIDGE_READ_BUFFER_SIZE, BRIDGE_MAX_LINE);
     while (const std::optional<std::string> line = reader.next_line()) {
       OSTREL_LOG_INFO(AGENT_BRIDGE, LOG_BRIDGE_STDERR, *line);
     }
+    log_if_too_long(reader, context.stamp, STANDARD_ERROR);
+    end = reader.end_reason();
   } catch (const std::exception&) {
-    // Out of memory on a huge line: the rest of the stream goes unread, as on a read failure.
+    // Out of memory: the rest of the stream goes unread, as on a read failure.
   }
+  if (end == OutputEnd::ended) return;
+  fail(context.pending->close_output(context.stamp, false));
+  if (context.process) context.process->stop();
 }
 
 }  // namespace ostrel::app

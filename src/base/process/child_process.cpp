@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/process/parent_death_spawn.hpp"
 #include "base/process/system_error.hpp"
 
 namespace ostrel::base {
@@ -125,6 +126,36 @@ pid_t wait_for(pid_t pid, int& wait_status, int options) {
   return result;
 }
 
+tl::expected<pid_t, int> spawn_plainly(const ProcessCommand& command,
+                                       const std::filesystem::path& program,
+                                       std::vector<char*>& argv, std::vector<char*>& envp,
+                                       const Pipe& in, const Pipe& out, const Pipe& err) {
+  SpawnFileActions actions;
+  ::posix_spawn_file_actions_adddup2(actions.get(), in.read.get(), STDIN_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), out.write.get(), STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), err.write.get(), STDERR_FILENO);
+  if (command.working_directory) {
+    ::posix_spawn_file_actions_addchdir_np(actions.get(), command.working_directory->c_str());
+  }
+
+  SpawnAttributes attributes;
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  ::posix_spawnattr_setsigmask(attributes.get(), &no_signals);
+  ::posix_spawnattr_setsigdefault(attributes.get(), &default_signals);
+  ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  // glibc reports a failed exec or chdir in the child as posix_spawn's own result.
+  pid_t pid = -1;
+  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                   argv.data(), envp.data());
+  if (result != 0) return tl::unexpected(result);
+  return pid;
+}
+
 }  // namespace
 
 std::optional<int> ExitStatus::code() const noexcept {
@@ -150,24 +181,6 @@ tl::expected<ChildProcess, std::string> ChildProcess::spawn(const ProcessCommand
   auto err = make_pipe();
   if (!err) return tl::unexpected(system_error_text(err.error()));
 
-  SpawnFileActions actions;
-  ::posix_spawn_file_actions_adddup2(actions.get(), in->read.get(), STDIN_FILENO);
-  ::posix_spawn_file_actions_adddup2(actions.get(), out->write.get(), STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(actions.get(), err->write.get(), STDERR_FILENO);
-  if (command.working_directory) {
-    ::posix_spawn_file_actions_addchdir_np(actions.get(), command.working_directory->c_str());
-  }
-
-  SpawnAttributes attributes;
-  sigset_t no_signals;
-  sigemptyset(&no_signals);
-  sigset_t default_signals;
-  sigemptyset(&default_signals);
-  sigaddset(&default_signals, SIGPIPE);
-  ::posix_spawnattr_setsigmask(attributes.get(), &no_signals);
-  ::posix_spawnattr_setsigdefault(attributes.get(), &default_signals);
-  ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
   // Resolved here: a relative path would otherwise be looked up in the new working directory.
   std::error_code absolute_error;
   const std::filesystem::path program = std::filesystem::absolute(command.program, absolute_error);
@@ -179,12 +192,14 @@ tl::expected<ChildProcess, std::string> ChildProcess::spawn(const ProcessCommand
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
 
-  // glibc reports a failed exec or chdir in the child as posix_spawn's own result.
-  pid_t pid = -1;
-  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
-                                   argv.data(), envp.data());
-  if (result != 0) return tl::unexpected(system_error_text(result));
-  return ChildProcess(pid, std::move(in->write), std::move(out->read), std::move(err->read));
+  auto pid = command.ends_with_this_process
+                 ? spawn_ending_with_this_process(
+                       {program.c_str(), argv.data(), envp.data(), in->read.get(),
+                        out->write.get(), err->write.get(),
+                        command.working_directory ? command.working_directory->c_str() : nullptr})
+                 : spawn_plainly(command, program, argv, envp, *in, *out, *err);
+  if (!pid) return tl::unexpected(system_error_text(pid.error()));
+  return ChildProcess(*pid, std::move(in->write), std::move(out->read), std::move(err->read));
 }
 
 ChildProcess::ChildProcess(pid_t pid, UniqueFd in, UniqueFd out, UniqueFd err) noexcept

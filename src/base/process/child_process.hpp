@@ -21,6 +21,8 @@ struct ProcessCommand {
   std::optional<std::filesystem::path> working_directory;
   // Added to the inherited environment; a name already there takes the new value.
   std::vector<std::pair<std::string, std::string>> environment;
+  // The child is killed when this process ends, however it ends (a crash or SIGKILL too).
+  bool ends_with_this_process = false;
 };
 
 // How a child ended, from its wait status.

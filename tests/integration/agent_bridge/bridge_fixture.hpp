@@ -171,7 +171,7 @@ class BridgeTest : public ::testing::Test {
   std::uint64_t generation() const { return bridge.generation->load(); }
   bool process_recorded() {
     const std::lock_guard guard(bridge.running_lock);
-    return bridge.running.has_value();
+    return bridge.running != nullptr;
   }
 
   ostrel::testing::LogCapture capture;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <thread>
+
 #include "bridge_fixture.hpp"
 
 namespace ostrel::app::testing {
@@ -131,20 +133,22 @@ TEST_F(BridgeProcessTest, TheUpdateExitHookStopsTheBridgeByReferenceAndByValue) 
   EXPECT_EQ(generation(), 2U);
 }
 
-TEST_F(BridgeProcessTest, AStaleReaderFailsOnlyTheCallsWrittenToItsOwnProcess) {
+TEST_F(BridgeProcessTest, CallsWrittenToAReplacedProcessFailWhenItIsReplaced) {
   // The first companion leaves a child behind that keeps its output open after it exits.
   const pid_t holder = result_of(call("fork_holder")).get<pid_t>();
   const pid_t first = companion_pid();
   const Outcome written_to_first = call("exit", Json{{"code", 0}});
   ASSERT_TRUE(eventually([&] { return has_ended(first); }));
+  EXPECT_FALSE(settled(written_to_first));
 
   const Outcome written_to_second = call("silent");
   EXPECT_EQ(generation(), 2U);
-  EXPECT_EQ(result_of(call("reply", Json{{"result", "second runs"}})), "second runs");
-  EXPECT_FALSE(settled(written_to_first));
-
-  ASSERT_EQ(::kill(holder, SIGKILL), 0);
   EXPECT_EQ(error_of(written_to_first), STOPPED);
+  EXPECT_FALSE(process_state(first).has_value()) << "reaped when replaced";
+  EXPECT_EQ(result_of(call("reply", Json{{"result", "second runs"}})), "second runs");
+
+  // The first process's reader ends only now, and disturbs nothing of the second.
+  ASSERT_EQ(::kill(holder, SIGKILL), 0);
   EXPECT_TRUE(logged("agent bridge (generation 1) exited"));
   EXPECT_FALSE(settled(written_to_second));
   // Call 4 is the silent one, and the second process can still answer it.
@@ -154,7 +158,7 @@ TEST_F(BridgeProcessTest, AStaleReaderFailsOnlyTheCallsWrittenToItsOwnProcess) {
   EXPECT_EQ(result_of(written_to_second), "late");
 }
 
-TEST_F(BridgeProcessTest, AWriteThatCannotCompleteFailsWithinItsLimitAndFreesTheBridge) {
+TEST_F(BridgeProcessTest, AWriteThatMakesNoProgressFailsAndTheCompanionIsStopped) {
   const pid_t first = companion_pid();
   const Outcome waiting_on_first = call("silent");
   EXPECT_EQ(result_of(call("stop_reading")), true);
@@ -166,20 +170,59 @@ TEST_F(BridgeProcessTest, AWriteThatCannotCompleteFailsWithinItsLimitAndFreesThe
                         R"("message":"The AI agent bridge is not responding; try again"})"));
   EXPECT_TRUE(logged("agent bridge (generation 1) write failed: write timed out after 10000 ms"));
   EXPECT_FALSE(process_recorded());
-  EXPECT_FALSE(has_ended(first)) << "a failed write does not kill the companion";
+  EXPECT_EQ(error_of(waiting_on_first), STOPPED) << "failed with the write, not when it ends";
 
   const pid_t second = companion_pid();
   EXPECT_NE(second, first);
   EXPECT_EQ(generation(), 2U);
 
-  // Once the first process is gone, the call written to it is settled; the second is not
-  // disturbed.
+  // Its input closed, the first companion (which reads nothing) is killed after the grace,
+  // and the second is not disturbed.
   const Outcome waiting_on_second = call("silent");
-  ASSERT_EQ(::kill(first, SIGKILL), 0);
-  EXPECT_EQ(error_of(waiting_on_first), STOPPED);
+  EXPECT_TRUE(eventually([&] { return !process_state(first).has_value(); }));
   EXPECT_TRUE(logged("agent bridge (generation 1) exited"));
   EXPECT_FALSE(settled(waiting_on_second));
   EXPECT_EQ(result_of(call("reply", Json{{"result", "still here"}})), "still here");
+}
+
+TEST_F(BridgeProcessTest, ACompanionThatReadsSlowlyButSteadilyGetsTheWholeLine) {
+  // Longer to take in at this rate than the write limit, which counts only time without
+  // progress.
+  constexpr std::size_t PER_SECOND = 16 * 1024;
+  const std::string filler(400 * 1024, 'x');
+  EXPECT_EQ(result_of(call("read_slowly", Json{{"per_second", PER_SECOND}})), true);
+  const auto started = std::chrono::steady_clock::now();
+  const Json echoed = result_of(call("echo", Json{{"filler", filler}}));
+  EXPECT_GT(std::chrono::steady_clock::now() - started, BRIDGE_WRITE_LIMIT);
+  EXPECT_EQ(Json::parse(echoed.at("line").get<std::string>()).at("params").at("filler"), filler);
+  EXPECT_EQ(generation(), 1U);
+}
+
+TEST_F(BridgeProcessTest, StoppingTheBridgeStopsEveryCompanionItStarted) {
+  // The first stops reading, so a write to it fails and it is left to stop by itself; the
+  // second ignores the end of its input.
+  const pid_t first = companion_pid();
+  EXPECT_EQ(result_of(call("ignore_end_of_input")), true);
+  EXPECT_EQ(result_of(call("stop_reading")), true);
+  EXPECT_EQ(error_of(call("echo", Json{{"filler", std::string(1024 * 1024, 'x')}})).at("message"),
+            "The AI agent bridge is not responding; try again");
+  const pid_t second = companion_pid();
+  EXPECT_EQ(result_of(call("ignore_end_of_input")), true);
+  EXPECT_FALSE(has_ended(first));
+
+  stop_bridge(bridge);
+  EXPECT_FALSE(process_state(first).has_value()) << "killed and reaped";
+  EXPECT_FALSE(process_state(second).has_value()) << "killed and reaped";
+}
+
+TEST_F(BridgeProcessTest, ACompanionOutlivesTheThreadThatStartedIt) {
+  pid_t started_by_thread = 0;
+  std::thread([&] { started_by_thread = companion_pid(); }).join();
+  // Ending the starting thread must not end the companion with it.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(has_ended(started_by_thread));
+  EXPECT_EQ(companion_pid(), started_by_thread);
+  EXPECT_EQ(generation(), 1U);
 }
 
 }  // namespace

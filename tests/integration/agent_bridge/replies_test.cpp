@@ -130,13 +130,14 @@ TEST_F(BridgeTest, ALineThatIsNotUtf8EndsTheOutputAndANewProcessTakesOver) {
   EXPECT_EQ(error_of(waiting), STOPPED);
   EXPECT_EQ(error_of(breaking), STOPPED);
   EXPECT_TRUE(logged("agent bridge (generation 1) exited"));
-  EXPECT_FALSE(has_ended(first)) << "the process itself is not touched";
+  // Nobody reads the first process's output any more: it is stopped, and it ends at the end
+  // of its input.
+  EXPECT_TRUE(logged("agent bridge: companion: end of input"));
+  EXPECT_TRUE(eventually([&] { return !process_state(first).has_value(); }));
 
-  // Nobody reads the first process's output any more, so the next call goes to a new one.
   const Json info = result_of(call("info"));
   EXPECT_NE(info.at("pid").get<pid_t>(), first);
   EXPECT_EQ(generation(), 2U);
-  EXPECT_TRUE(eventually([&] { return has_ended(first); })) << "its input was closed";
 }
 
 TEST_F(BridgeTest, ALineOfTenMegabytesIsRead) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/process/child_process.hpp"
 #include "integration/agent_bridge/bridge_fixture.hpp"
 #include "integration/agent_bridge_chaos/process_resources.hpp"
 
@@ -50,6 +51,9 @@ class ChaosTest : public BridgeTest {
     // A sanitizer's run time starts a helper thread of its own with the first thread, and
     // keeps it.
     std::thread([] {}).join();
+    // So does the thread that starts every companion, with the first one.
+    auto first_child = base::ChildProcess::spawn({"/bin/true", {}, {}, {}, true});
+    ASSERT_TRUE(first_child && first_child->wait());
     const std::size_t threads_before = current_resources().threads;
     ASSERT_EQ(result_of(call("reply", Json{{"result", true}})), true);
     stop_bridge(bridge);
@@ -62,7 +66,7 @@ class ChaosTest : public BridgeTest {
   // The companion the bridge records now; no call is made to learn it.
   pid_t recorded_companion() {
     const std::lock_guard guard(bridge.running_lock);
-    return bridge.running ? bridge.running->child.id() : -1;
+    return bridge.running ? bridge.running->id() : -1;
   }
 
   // Calls made from several threads at once, as the worker pool makes them.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <fstream>
+#include <string>
+
+#include "app/agent_bridge/bridge_readers.hpp"
 #include "integration/agent_bridge_chaos/chaos_fixture.hpp"
 
 namespace ostrel::app::testing {
@@ -66,13 +70,65 @@ TEST_F(ChaosTest, ACompanionThatStopsReadingCannotHoldTheBridge) {
   EXPECT_EQ(error_of(blocked), NOT_RESPONDING);
   EXPECT_NE(companion_pid(), companion);
 
-  // The bridge no longer records the stuck companion, so nothing here stops it; once it is
-  // gone, the calls it never read are settled.
-  for (const Outcome& outcome : unread) EXPECT_FALSE(settled(outcome));
-  ASSERT_EQ(::kill(companion, SIGKILL), 0);
+  // The calls it never read fail with the write, and it is stopped: its input closed, it is
+  // killed after the grace.
   for (const Outcome& outcome : unread) EXPECT_EQ(error_of(outcome), STOPPED);
+  EXPECT_TRUE(eventually([&] { return has_ended(companion); }));
   expect_recovered(companion);
 }
+
+// The highest resident size since the last reset, and a reset of it.
+std::size_t peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024U;
+  }
+  return 0;
+}
+void reset_peak_resident_bytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+class LongLineTest : public ChaosTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LongLineTest, ALineLongerThanTheLimitIsNotKept) {
+  constexpr std::size_t LINE_BYTES = 300U * 1000U * 1000U;
+  constexpr std::size_t PEAK_SLACK = 100U * 1000U * 1000U;
+  const std::string stream = GetParam();
+  const pid_t companion = companion_pid();
+  const Outcome waiting = call("silent");
+  reset_peak_resident_bytes();
+  const std::size_t level = current_resources().resident_bytes;
+
+  const Outcome writing = call("long_line", Json{{"bytes", LINE_BYTES}, {"stream", stream}});
+  EXPECT_EQ(error_of(writing), STOPPED);
+  EXPECT_EQ(error_of(waiting), STOPPED);
+  if (RESIDENT_SIZE_IS_MEANINGFUL) {
+    EXPECT_LT(peak_resident_bytes(), level + PEAK_SLACK);
+  }
+
+  const std::string on = stream == "stdout" ? "standard output" : "standard error";
+  // One record with the length read so far, none with the content.
+  const std::string prefix = "agent bridge (generation 2): a line of at least ";
+  const std::string suffix = " bytes on " + on + " was not kept; that output is no longer read";
+  EXPECT_TRUE(eventually([&] {
+    for (const std::string& text : bridge_log()) {
+      if (text.rfind(prefix, 0) == 0 && text.ends_with(suffix) &&
+          std::stoull(text.substr(prefix.size())) > BRIDGE_MAX_LINE) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  for (const std::string& text : bridge_log()) EXPECT_LT(text.size(), 200U);
+  // It ignores the end of its input, so the stop's kill ends it.
+  EXPECT_TRUE(eventually([&] { return has_ended(companion); }));
+  expect_recovered(companion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chaos, LongLineTest, ::testing::Values("stdout", "stderr"),
+                         [](const ::testing::TestParamInfo<const char*>& stream) {
+                           return std::string(stream.param);
+                         });
 
 TEST_F(ChaosTest, AHundredMegabytesOfEventsPassWithoutPilingUp) {
   constexpr std::size_t FLOOD_BYTES = 100U * 1024U * 1024U;

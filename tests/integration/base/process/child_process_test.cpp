@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -136,10 +138,14 @@ TEST(ChildProcess, ReportsWhyItCouldNotStart) {
        {"/bin/true", {}, {}, {{"A=B", "1"}}},
        "an environment variable name is empty or holds '='"},
   };
-  for (const auto& entry : table) {
-    const auto child = ChildProcess::spawn(entry.command);
-    ASSERT_FALSE(child.has_value()) << entry.name;
-    EXPECT_EQ(child.error(), entry.error) << entry.name;
+  for (const bool ends_with_this_process : {false, true}) {
+    for (auto entry : table) {
+      entry.command.ends_with_this_process = ends_with_this_process;
+      const auto child = ChildProcess::spawn(entry.command);
+      ASSERT_FALSE(child.has_value()) << entry.name;
+      EXPECT_EQ(child.error(), entry.error) << entry.name << ", ending with this process "
+                                            << ends_with_this_process;
+    }
   }
 }
 
@@ -250,6 +256,58 @@ TEST(ChildProcess, AChildDroppedWhileRunningIsReapedWhenItEnds) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
+std::optional<char> process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return std::nullopt;
+  const auto paren = text.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= text.size()) return std::nullopt;
+  return text[paren + 2];
+}
+
+bool has_ended(pid_t pid) {
+  const auto state = process_state(pid);
+  return !state || *state == 'Z';
+}
+
+bool ends_within_generous(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + GENEROUS;
+  while (!has_ended(pid)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return true;
+}
+
+TEST(ChildProcess, AChildThatEndsWithThisProcessOutlivesTheThreadThatStartedItButNotTheProcess) {
+  struct Case {
+    const char* name;
+    std::function<void(ChildProcess& parent)> end;
+  };
+  const std::vector<Case> table = {
+      {"returns", [](ChildProcess& parent) { parent.take_stdin().reset(); }},
+      {"crashes", [](ChildProcess& parent) { ::kill(parent.id(), SIGSEGV); }},
+      {"is terminated", [](ChildProcess& parent) { ::kill(parent.id(), SIGTERM); }},
+      {"is killed", [](ChildProcess& parent) { (void)parent.kill(); }},
+  };
+  for (const auto& entry : table) {
+    ChildProcess parent = spawned({OSTREL_TIED_PARENT, {}, {}, {}});
+    const UniqueFd out = parent.take_stdout();
+    std::string line;
+    char byte = 0;
+    while (::read(out.get(), &byte, 1) == 1 && byte != '\n') line.push_back(byte);
+    ASSERT_FALSE(line.empty()) << entry.name;
+    const pid_t child = std::stoi(line);
+    // The thread that started it has ended by now.
+    std::this_thread::sleep_for(milliseconds(100));
+    EXPECT_FALSE(has_ended(child)) << entry.name;
+
+    entry.end(parent);
+    EXPECT_TRUE(parent.wait()) << entry.name;
+    EXPECT_TRUE(ends_within_generous(child)) << entry.name;
+  }
 }
 
 TEST(SystemErrorText, IsTheMessageFollowedByTheNumber) {

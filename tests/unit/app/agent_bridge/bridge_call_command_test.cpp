@@ -80,7 +80,7 @@ TEST_F(BridgeCallCommandTest, AnUnreadableArgumentIsRefusedBeforeAnIdIsTaken) {
     EXPECT_EQ(settled.value, Json(c.rejection));
   }
   EXPECT_EQ(ids_taken(), 0u);
-  EXPECT_FALSE(app_->state<AgentBridge>().running.has_value());
+  EXPECT_EQ(app_->state<AgentBridge>().running, nullptr);
 }
 
 TEST_F(BridgeCallCommandTest, ReadableArgumentsReachTheBridgeAndItsErrorRejectsTheCall) {
