@@ -4,9 +4,23 @@
 option(OSTREL_E2E "Build the test configuration: a local hosted host and a generated certificate"
        OFF)
 set(OSTREL_E2E_HOST "127.0.0.1" CACHE STRING "Address of the local test host")
-set(OSTREL_E2E_PORT "47443" CACHE STRING "Port of the local test host; compiled into the program")
+# Below the kernel's ephemeral range (32768 and up by default), so that no outgoing connection of
+# the machine can hold it; the cases also bind the next hundred and first ports above it.
+set(OSTREL_E2E_PORT "27443" CACHE STRING "Port of the local test host; compiled into the program")
 
 if(OSTREL_E2E)
+  if(EXISTS /proc/sys/net/ipv4/ip_local_port_range)
+    file(READ /proc/sys/net/ipv4/ip_local_port_range _range)
+    string(REGEX MATCHALL "[0-9]+" _range "${_range}")
+    list(GET _range 0 _first)
+    list(GET _range 1 _last)
+    math(EXPR _highest "${OSTREL_E2E_PORT} + 101")
+    if(NOT (_highest LESS _first OR OSTREL_E2E_PORT GREATER _last))
+      message(WARNING "OSTREL_E2E_PORT ${OSTREL_E2E_PORT} to ${_highest} lies in this machine's "
+                      "ephemeral port range ${_first}-${_last}: an outgoing connection can hold "
+                      "it. Choose another port.")
+    endif()
+  endif()
   set(OSTREL_E2E_CERT_DIR "${PROJECT_BINARY_DIR}/test-host")
   set(OSTREL_E2E_CERT "${OSTREL_E2E_CERT_DIR}/cert.pem")
   set(OSTREL_E2E_KEY "${OSTREL_E2E_CERT_DIR}/key.pem")
