@@ -26,6 +26,9 @@ def run(session, program):
 
         press(session, window, "Return")
         wait_until(lambda: file_identity(copy) != before, 15, "the executable to be replaced")
+        # The restarted program checks the feed again on its own schedule; only what came
+        # before the replacement belongs to this update.
+        assert feed.requests == ["/latest.json", "/installer"], feed.requests
         with open(copy, "rb") as f:
             assert f.read() == feed.installer, "the executable is not the signed download"
         wait_until(lambda: len(session.host.requests_for("/")) > pages, 20,
@@ -38,6 +41,5 @@ def run(session, program):
         assert os.access(copy, os.X_OK)
         app.wait_window()
         assert not prompt_windows(session)
-        assert feed.requests == ["/latest.json", "/installer"], feed.requests
         assert not failure_records(app), failure_records(app)
         session.screenshot("restarted")

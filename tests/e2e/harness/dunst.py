@@ -7,6 +7,7 @@ import os
 import subprocess
 
 from harness.session import wait_until
+from harness.timing import scaled
 
 
 class Dunst:
@@ -35,7 +36,7 @@ class Dunst:
 
     def _ctl(self, *args, check=True):
         return subprocess.run(["dunstctl", *args], env=self._session.env(), capture_output=True,
-                              text=True, timeout=10, check=check)
+                              text=True, timeout=scaled(10), check=check)
 
     def history(self):
         """Every notification shown so far, newest first, as plain name -> value dicts; the

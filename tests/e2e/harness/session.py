@@ -9,12 +9,14 @@ import time
 
 from harness import x11
 from harness.test_host import TestHost
+from harness.timing import scaled
 
 SCREEN = "1920x1080x24"
 
 
 def wait_until(condition, timeout, what):
     """Polls until condition() gives a true value, which it returns."""
+    timeout = scaled(timeout)
     deadline = time.monotonic() + timeout
     while True:
         value = condition()
@@ -61,9 +63,9 @@ class Program:
 
     def wait_exit(self, timeout=15):
         try:
-            return self.process.wait(timeout)
+            return self.process.wait(scaled(timeout))
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not exit within {timeout} s") from None
+            raise AssertionError(f"the program did not exit within {scaled(timeout)} s") from None
 
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as f:
@@ -185,7 +187,7 @@ class Session:
     def x(self, *command, check=True):
         """Runs an X client on this display; its standard output."""
         result = subprocess.run(command, env=self.env(), capture_output=True, text=True,
-                                timeout=10)
+                                timeout=scaled(10))
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(command)} failed: {result.stderr.strip()}")
         return result.stdout

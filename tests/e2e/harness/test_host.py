@@ -15,6 +15,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
 from harness.local_server import LocalServer
+from harness.timing import scaled
 
 
 class TestHost(LocalServer):
@@ -104,6 +105,7 @@ class TestHost(LocalServer):
 
     def wait_result_entry(self, name, timeout=15):
         """(arrival time on the monotonic clock, value) of the first value posted."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         with self._changed:
             while name not in self.results:
@@ -115,6 +117,7 @@ class TestHost(LocalServer):
 
     def wait_result_matching(self, name, predicate, what, timeout=15):
         """The first value posted under the name for which predicate() holds."""
+        timeout = scaled(timeout)
         deadline = time.monotonic() + timeout
         with self._changed:
             while True:

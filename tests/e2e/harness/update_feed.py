@@ -1,5 +1,7 @@
 """A release feed and its download on a second local HTTPS port, offering a copy of the
-program as the newer build, signed by the real minisign tool with the test build's key."""
+program as the newer build, signed by the real minisign tool with the test build's key. Once
+the download has been served whole, the feed has nothing newer to offer (204), as a real feed
+would for the build that was just installed."""
 
 import base64
 import json
@@ -42,6 +44,7 @@ class UpdateFeed(LocalServer):
         if tampered:
             served[-2] ^= 0x01
         self.requests = []
+        self.downloaded = False
         feed = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -52,6 +55,11 @@ class UpdateFeed(LocalServer):
 
             def do_GET(self):
                 feed.requests.append(self.path)
+                if self.path == "/latest.json" and feed.downloaded:
+                    self.send_response(204)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
                 if self.path == "/latest.json":
                     body = json.dumps({
                         "version": NEW_VERSION, "notes": "e2e", "pub_date": "2026-01-01T00:00:00Z",
@@ -66,6 +74,8 @@ class UpdateFeed(LocalServer):
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+                if self.path == "/installer":
+                    feed.downloaded = True
 
         super().__init__("127.0.0.1", 0, Handler, session.cert, session.key)
 
