@@ -68,6 +68,11 @@ WindowBuilder& WindowBuilder::initialization_script(std::string script) {
   return *this;
 }
 
+WindowBuilder& WindowBuilder::shell_page_scripts(bool on) {
+  spec_.shell_page_scripts = on;
+  return *this;
+}
+
 WindowBuilder& WindowBuilder::features(WindowFeatures features) {
   if (features.size) spec_.inner_size = features.size;
   if (features.position) spec_.position = features.position;
@@ -98,11 +103,13 @@ Result<std::shared_ptr<Window>> WindowBuilder::build(const AppHandle& app) {
   }
   AppCore& core = *app.core();
   std::vector<std::string> scripts;
-  if (std::string own = core.platform->page_script(); !own.empty()) {
-    scripts.push_back(std::move(own));
-  }
-  for (const auto& component : core.components) {
-    for (auto& script : component->page_scripts()) scripts.push_back(std::move(script));
+  if (spec_.shell_page_scripts) {
+    if (std::string own = core.platform->page_script(); !own.empty()) {
+      scripts.push_back(std::move(own));
+    }
+    for (const auto& component : core.components) {
+      for (auto& script : component->page_scripts()) scripts.push_back(std::move(script));
+    }
   }
   for (auto& script : spec_.init_scripts) scripts.push_back(std::move(script));
   spec_.init_scripts = std::move(scripts);

@@ -44,8 +44,12 @@ class NewWindowAnswer {
   std::shared_ptr<Window> window_;
 };
 
+// Whose navigation a handler is asked about: `top_level` when the engine shows it to be the
+// window's top-level document's own; `unproven` for a frame's and for any the engine cannot
+// place. The GTK backend proves only links that the top-level document itself clicked.
+enum class NavigationFrame { top_level, unproven };
 // True lets the navigation go on, false cancels it. Main thread.
-using NavigationHandler = std::function<bool(const base::Url& url)>;
+using NavigationHandler = std::function<bool(const base::Url& url, NavigationFrame frame)>;
 // Main thread, while the engine waits for the answer.
 using NewWindowHandler = std::function<NewWindowAnswer(const base::Url& url, WindowFeatures)>;
 // Every change of the page's document title, the empty title included. Main thread.
@@ -69,8 +73,9 @@ struct WindowSpec {
   // page; the choice is kept for backends that have one.
   bool drag_and_drop = true;
   // Top frame only, at document start, in this order: the shell's own script, the
-  // components' scripts, then the window's own.
+  // components' scripts (unless shell_page_scripts is off), then the window's own.
   std::vector<std::string> init_scripts{};
+  bool shell_page_scripts = true;
   std::shared_ptr<PendingWebView> pending_webview{};
   NavigationHandler on_navigation{};
   NewWindowHandler on_new_window{};
@@ -98,11 +103,16 @@ class WindowBuilder {
   WindowBuilder& user_agent(std::string user_agent);
   WindowBuilder& devtools(bool on);
   WindowBuilder& drag_and_drop(bool on);
-  // A script for the top frame only, run at document start after the earlier ones.
+  // A script for the top frame only, run at document start after the earlier ones. On the
+  // GTK backend each runs as a block, so its top-level let, const and class stay its own.
   WindowBuilder& initialization_script(std::string script);
+  // The shell's page bridge and the components' page scripts ahead of the window's own; on
+  // by default.
+  WindowBuilder& shell_page_scripts(bool on);
   // The page's requested inner size and position, and the engine's prepared web view. On the
-  // GTK backend that view's pages run the requesting web view's scripts, whatever the
-  // builder's own are: WebKitGTK gives a page opened by another the opener's user content.
+  // GTK backend every window built this way from one requesting window's pages runs the
+  // scripts given to any of them: the engine gives them the opener's user content, where
+  // they are told apart from the opener only as windows that a page opened.
   WindowBuilder& features(WindowFeatures features);
   WindowBuilder& on_navigation(NavigationHandler handler);
   WindowBuilder& on_new_window(NewWindowHandler handler);

@@ -25,6 +25,7 @@ shell::Result<std::shared_ptr<shell::Window>> build_popup(const shell::AppHandle
                                std::move(*start));
   builder.features(std::move(features))
       .user_agent(std::string(DESKTOP_USER_AGENT))
+      .shell_page_scripts(false)
       .initialization_script(std::string(CONTEXT_MENU_SCRIPT))
       .title(std::string(MAIN_WINDOW_TITLE))
       .on_document_title(sync_popup_title);
@@ -37,6 +38,12 @@ bool handle_navigation(const shell::AppHandle& app, const base::Url& url) {
   if (is_web_scheme(url)) return true;
   open_in_browser(app, url);
   return false;
+}
+
+bool handle_main_window_navigation(const shell::AppHandle& app, const base::Url& url,
+                                   shell::NavigationFrame frame) {
+  if (frame == shell::NavigationFrame::top_level) return handle_navigation(app, url);
+  return is_web_scheme(url);
 }
 
 shell::NewWindowAnswer handle_new_window(const shell::AppHandle& app, base::Url url,

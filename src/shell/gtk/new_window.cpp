@@ -28,10 +28,12 @@ PendingPopup::~PendingPopup() {
 std::shared_ptr<PendingPopup> PendingPopup::start(WebKitWebView* opener, base::Url url,
                                                   NewWindowHandler handler,
                                                   std::weak_ptr<GtkShellWebView> owner) {
-  // Settings of its own, which the window built for the request sets.
+  // Settings of its own, which the window built for the request sets. Its pages run the
+  // opener's user content whatever the view is given, so it is given that one to add to.
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
-                                            "settings", settings.get(), nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(),
+      "user-content-manager", webkit_web_view_get_user_content_manager(opener), nullptr));
   std::shared_ptr<PendingPopup> popup(new PendingPopup(GObjectPtr<WebKitWebView>::retain(view),
                                                        std::move(url), std::move(handler),
                                                        std::move(owner)));

@@ -6,6 +6,8 @@
 
 #include "base/log/log.hpp"
 #include "shell/gtk/new_window.hpp"
+#include "shell/gtk/page_scripts.hpp"
+#include "shell/gtk/plain_window.hpp"
 #include "shell/log_target.hpp"
 #include "shell/main_thread.hpp"
 
@@ -40,11 +42,19 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(const std::string& labe
   self->on_new_window_ = std::move(spec.on_new_window);
   self->on_document_title_ = std::move(spec.on_document_title);
   GtkShellWebView* raw = self.get();
+  const bool made_by_program = spec.pending_webview == nullptr;
+  if (made_by_program && (self->on_navigation_ || self->on_new_window_)) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    self->own_requests_ = std::make_unique<OwnRequests>(content);
+    add_scripts(content, ScriptAudience::own_window, {self->own_requests_->script()});
+  }
   if (self->on_navigation_) {
     self->signals_.push_back(connect_signal(view, "decide-policy", &on_decide_policy, raw));
   }
   if (self->on_new_window_) {
     self->signals_.push_back(connect_signal(view, "create", &on_create, raw));
+  } else {
+    self->signals_.push_back(connect_signal(view, "create", &open_plain_window, nullptr));
   }
   if (self->on_document_title_) {
     self->signals_.push_back(connect_signal(view, "notify::title", &on_title, raw));
@@ -59,6 +69,7 @@ void GtkShellWebView::detach() {
   OSTREL_ASSERT_MAIN_THREAD();
   signals_.clear();
   pending_.clear();
+  own_requests_.reset();
   if (view_) views().erase(view_.get());
   view_.reset();
   window_.reset();
@@ -99,7 +110,11 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicy
   bool allow = false;
   auto keep = self->shared_from_this();
   if (url) {
-    call_guarded("navigation", [&] { allow = self->on_navigation_(*url); });
+    const NavigationFrame frame =
+        self->own_requests_ && self->own_requests_->take(OwnRequests::Kind::navigation, *url)
+            ? NavigationFrame::top_level
+            : NavigationFrame::unproven;
+    call_guarded("navigation", [&] { allow = self->on_navigation_(*url, frame); });
   } else {
     OSTREL_LOG_WARN(SHELL_LOG, "refused a navigation to an unreadable address {}: {}",
                     uri != nullptr ? uri : "", url.error());
@@ -128,6 +143,11 @@ GtkWidget* GtkShellWebView::on_create(WebKitWebView* view, WebKitNavigationActio
                     uri != nullptr ? uri : "", url.error());
     return nullptr;
   }
+  // Taken whether or not it is needed, so that it cannot serve a later request.
+  const bool own =
+      self->own_requests_ && self->own_requests_->take(OwnRequests::Kind::window, *url);
+  // Without a click, only the top-level document's own code may ask: no frame opens anything.
+  if (!own && !webkit_navigation_action_is_user_gesture(action)) return nullptr;
   auto popup =
       PendingPopup::start(view, std::move(*url), self->on_new_window_, self->weak_from_this());
   self->pending_.push_back(popup);

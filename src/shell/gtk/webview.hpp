@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/own_requests.hpp"
 #include "shell/gtk/signal.hpp"
 #include "shell/window.hpp"
 #include "shell/window_builder.hpp"
@@ -17,7 +18,9 @@ class PendingPopup;
 // The WebKitWebView of one window and the program's handlers for it. Main thread.
 class GtkShellWebView final : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
  public:
-  // Takes a reference of its own to the view and connects the handlers the spec has.
+  // Takes a reference of its own to the view and connects the handlers the spec has; a view
+  // without a new-window handler opens plain windows, as the engine would. Before the view's
+  // first load.
   static std::shared_ptr<GtkShellWebView> create(const std::string& label, WebKitWebView* view,
                                                  WindowSpec& spec);
   ~GtkShellWebView() override;
@@ -48,6 +51,8 @@ class GtkShellWebView final : public WebView, public std::enable_shared_from_thi
   NewWindowHandler on_new_window_;
   DocumentTitleHandler on_document_title_;
   std::vector<std::shared_ptr<PendingPopup>> pending_;
+  // For a view the program made with a handler: what its top-level document asked for itself.
+  std::unique_ptr<OwnRequests> own_requests_;
   std::vector<SignalConnection> signals_;
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/gtk/new_window.hpp"
+#include "shell/gtk/page_scripts.hpp"
 #include "shell/main_thread.hpp"
 
 namespace ostrel::shell::gtk {
@@ -20,36 +21,30 @@ void apply_settings(WebKitSettings* settings, const WindowSpec& spec) {
   webkit_settings_set_enable_developer_extras(settings, spec.devtools);
 }
 
-void add_scripts(WebKitUserContentManager* scripts, const WindowSpec& spec) {
-  for (const auto& source : spec.init_scripts) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(scripts, script);
-    webkit_user_script_unref(script);
-  }
-}
-
 Result<GObjectPtr<WebKitWebView>> make_view(const WindowSpec& spec, WebKitWebContext* context) {
   if (spec.pending_webview) {
     auto* pending = dynamic_cast<PendingPopup*>(spec.pending_webview.get());
     GObjectPtr<WebKitWebView> view =
         pending != nullptr ? pending->take_view() : GObjectPtr<WebKitWebView>();
     if (!view) return tl::unexpected(std::string(PENDING_VIEW_USED));
-    // The engine loads the requested page into it once it is shown. That page runs the
-    // requesting page's scripts: the engine builds it with the opener's user content.
+    // The engine loads the requested page into it once it is shown, with the opener's user
+    // content: the scripts go there, for windows that a page opened.
     apply_settings(webkit_web_view_get_settings(view.get()), spec);
+    add_scripts(webkit_web_view_get_user_content_manager(view.get()),
+                ScriptAudience::opened_windows, spec.init_scripts);
     return view;
   }
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   auto scripts = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   apply_settings(settings.get(), spec);
-  add_scripts(scripts.get(), spec);
-  auto view = GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
+  // The engine would refuse every frame's window request without a click; the shell lets the
+  // top-level document's own through and refuses the rest itself.
+  if (spec.on_new_window)
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+  add_scripts(scripts.get(), ScriptAudience::own_window, spec.init_scripts);
+  return GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(),
                    "user-content-manager", scripts.get(), nullptr)));
-  webkit_web_view_load_uri(view.get(), spec.url.href().c_str());
-  return view;
 }
 
 void remove_decorations(GtkWindow* window, bool shadow) {
@@ -97,8 +92,12 @@ Result<std::shared_ptr<GtkShellWindow>> GtkShellWindow::create(WindowSpec spec,
   gtk_widget_show(view_widget);
 
   std::shared_ptr<GtkShellWindow> self(new GtkShellWindow(spec.label, window, spec.decorations));
+  const bool opened_by_page = spec.pending_webview != nullptr;
   self->webview_ = GtkShellWebView::create(spec.label, view->get(), spec);
   self->webview_->attach(self);
+  // The view's scripts and handlers are all in place before its first page; a page's new
+  // window loads once the engine is told it is shown.
+  if (!opened_by_page) webkit_web_view_load_uri(view->get(), spec.url.href().c_str());
   GtkShellWindow* raw = self.get();
   self->signals_.push_back(connect_signal(window, "configure-event", &on_configure, raw));
   self->signals_.push_back(connect_signal(window, "window-state-event", &on_window_state, raw));

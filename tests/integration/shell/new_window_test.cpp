@@ -13,6 +13,7 @@ const std::map<std::string, std::string> PAGES = {
      "<!doctype html><script>document.title = 'popup:' + typeof window.__opener_only + ',' +"
      " typeof window.__popup_only + ',' + navigator.userAgent;</script>"},
     {"denied.html", "<!doctype html><title>denied</title>"},
+    {"plain.html", "<!doctype html><title>plain</title>"},
 };
 
 struct Request {
@@ -100,7 +101,7 @@ TEST_F(GtkNewWindowTest, ADeniedRequestLeavesTheOpenersHandleClosed) {
   EXPECT_EQ(server_.requests().find("denied.html"), std::string::npos);
 }
 
-TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOpenersScripts) {
+TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndItsOwnScripts) {
   std::vector<std::string> popup_titles;
   std::shared_ptr<Window> popup;
   auto opener = open_opener([&](const base::Url& target, WindowFeatures features) {
@@ -123,8 +124,8 @@ TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOp
              "window.__w = window.open('popup.html', '_blank', "
              "'left=30,top=40,width=500,height=600');");
   ASSERT_TRUE(pump_until([&] { return !popup_titles.empty(); }));
-  // The popup's page runs the opener's scripts, not the builder's; the user agent is its own.
-  EXPECT_EQ(popup_titles.back(), "popup:number,undefined,PopupAgent/1");
+  // The popup's page runs the builder's scripts, not the opener's, and its own user agent.
+  EXPECT_EQ(popup_titles.back(), "popup:undefined,number,PopupAgent/1");
   ASSERT_TRUE(popup);
   EXPECT_EQ(app().window("popup-0"), popup);
   EXPECT_EQ(popup->inner_size(), (PhysicalSize{500, 600}));
@@ -139,16 +140,19 @@ TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndTheOp
   }));
 }
 
-TEST_F(GtkNewWindowTest, WithoutAHandlerNoWindowOpens) {
+TEST_F(GtkNewWindowTest, WithoutAHandlerThePageGetsAPlainWindowOfItsOwn) {
   auto opener = open(
       WindowBuilder("main", url(server_.url("opener.html"))).on_document_title(record_titles()));
   ASSERT_TRUE(opener);
   ASSERT_TRUE(wait_for_title("opener"));
   page_opens(*opener,
-             "document.title = 'returned:' + (window.open('denied.html', '_blank', "
+             "document.title = 'returned:' + (window.open('plain.html', '_blank', "
              "'width=500,height=600') === null);");
-  EXPECT_EQ(wait_for_title("returned:"), "true");
-  testing::pump_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(wait_for_title("returned:"), "false");
+  // The engine's window loads the page; it is none of the shell's windows.
+  EXPECT_TRUE(pump_until([&] {
+    return server_.requests().find("plain.html") != std::string::npos;
+  })) << server_.requests();
   EXPECT_EQ(app().windows().size(), 1U);
 }
 

@@ -51,7 +51,7 @@ TEST_F(GtkWebViewTest, TheUserAgentIsTheConfiguredOne) {
 TEST_F(GtkWebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
   std::vector<std::string> asked;
   auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
-                         .on_navigation([&](const base::Url& target) {
+                         .on_navigation([&](const base::Url& target, NavigationFrame) {
                            asked.push_back(target.href());
                            return target.path() != "/other.html";
                          })

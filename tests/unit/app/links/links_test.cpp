@@ -49,6 +49,34 @@ TEST_F(Links, OtherSchemesGoToTheSystemAndTheNavigationIsCancelled) {
   EXPECT_EQ(opened_, links);
 }
 
+TEST_F(Links, OnlyTheTopLevelDocumentReachesTheSystemAFrameLoadsWebSchemesOnly) {
+  struct Case {
+    std::string url;
+    shell::NavigationFrame frame;
+    bool allowed;
+    bool launched;
+  };
+  using enum shell::NavigationFrame;
+  const std::vector<Case> cases{
+      {"https://elsewhere.example/page", top_level, true, false},
+      {"https://elsewhere.example/page", unproven, true, false},
+      {"about:blank", unproven, true, false},
+      {"data:text/html,<p>x", unproven, true, false},
+      {"mailto:ada@example.test", top_level, false, true},
+      {"ostrel://x?from=top#f", top_level, false, true},
+      {"mailto:frame@example.test", unproven, false, false},
+      {"tel:+15550100", unproven, false, false},
+      {"ostrel://x?from=frame#f", unproven, false, false},
+      {"file:///etc/hostname", unproven, false, false},
+  };
+  std::vector<std::string> expected_launches;
+  for (const auto& c : cases) {
+    EXPECT_EQ(handle_main_window_navigation(handle(), url(c.url), c.frame), c.allowed) << c.url;
+    if (c.launched) expected_launches.push_back(c.url);
+  }
+  EXPECT_EQ(opened_, expected_launches);
+}
+
 TEST_F(Links, FailedHandOverIsLoggedAndStillCancels) {
   opener_error_ = "no handler";
   EXPECT_FALSE(handle_navigation(handle(), url("mailto:ada@example.test")));
@@ -93,6 +121,7 @@ TEST_F(Links, SizedRequestsBecomeNumberedPopupsWithTheirOwnSettings) {
   EXPECT_EQ(spec.pending_webview, pending);
   EXPECT_EQ(spec.user_agent, std::string(DESKTOP_USER_AGENT));
   EXPECT_EQ(spec.init_scripts, std::vector<std::string>{std::string(CONTEXT_MENU_SCRIPT)});
+  EXPECT_FALSE(spec.shell_page_scripts);
   EXPECT_EQ(spec.title, "Ostrel");
   EXPECT_TRUE(spec.decorations);
   EXPECT_TRUE(spec.on_document_title);

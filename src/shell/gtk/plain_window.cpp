@@ -1,0 +1,72 @@
+#include "shell/gtk/plain_window.hpp"
+
+#include <vector>
+
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/signal.hpp"
+
+namespace ostrel::shell::gtk {
+namespace {
+
+constexpr int DEFAULT_WIDTH = 800;
+constexpr int DEFAULT_HEIGHT = 600;
+
+// Owns itself from the engine's request until its window is destroyed, or until its view is
+// closed before it was ever shown.
+class PlainWindow {
+ public:
+  explicit PlainWindow(WebKitWebView* opener)
+      : view_(GObjectPtr<WebKitWebView>::retain(
+            WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener)))) {
+    signals_.push_back(connect_signal(view_.get(), "ready-to-show", &on_ready_to_show, this));
+    signals_.push_back(connect_signal(view_.get(), "close", &on_close, this));
+    signals_.push_back(connect_signal(view_.get(), "notify::title", &on_title, this));
+    signals_.push_back(connect_signal(view_.get(), "create", &open_plain_window, nullptr));
+  }
+
+  WebKitWebView* view() const { return view_.get(); }
+
+ private:
+  static void on_ready_to_show(WebKitWebView* view, PlainWindow* self) {
+    GdkRectangle geometry{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    self->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_default_size(self->window_, geometry.width > 0 ? geometry.width : DEFAULT_WIDTH,
+                                geometry.height > 0 ? geometry.height : DEFAULT_HEIGHT);
+    if (geometry.x != 0 || geometry.y != 0) gtk_window_move(self->window_, geometry.x, geometry.y);
+    gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(view));
+    self->signals_.push_back(connect_signal(self->window_, "destroy", &on_destroy, self));
+    gtk_widget_show_all(GTK_WIDGET(self->window_));
+  }
+
+  static void on_close(WebKitWebView* view, PlainWindow* self) {
+    if (self->window_ != nullptr) {
+      gtk_widget_destroy(GTK_WIDGET(self->window_));
+    } else {
+      gtk_widget_destroy(GTK_WIDGET(view));
+      delete self;
+    }
+  }
+
+  static void on_title(WebKitWebView* view, GParamSpec* /*spec*/, PlainWindow* self) {
+    const char* title = webkit_web_view_get_title(view);
+    if (self->window_ != nullptr)
+      gtk_window_set_title(self->window_, title != nullptr ? title : "");
+  }
+
+  static void on_destroy(GtkWidget* /*window*/, PlainWindow* self) { delete self; }
+
+  GObjectPtr<WebKitWebView> view_;
+  GtkWindow* window_ = nullptr;
+  std::vector<SignalConnection> signals_;
+};
+
+}  // namespace
+
+GtkWidget* open_plain_window(WebKitWebView* opener, WebKitNavigationAction* /*action*/,
+                             gpointer /*unused*/) {
+  auto* window = new PlainWindow(opener);
+  return GTK_WIDGET(window->view());
+}
+
+}  // namespace ostrel::shell::gtk
