@@ -55,7 +55,15 @@ function(ostrel_test target folder)
     OSTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     OSTREL_TESTDATA_DIR="${OSTREL_TESTDATA_DIR}"
     OSTREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Parameterised cases are named by their index or name generator, not by their printed bytes.
-  gtest_discover_tests(${target} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60
-                       NO_PRETTY_VALUES)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Each case in a real window gets a private desktop session of its own. Parameterised
+    # cases are named by their index or name generator, not by their printed bytes.
+    gtest_discover_tests(${target} PROPERTIES LABELS ${T_LABEL} DISCOVERY_TIMEOUT 60
+                         NO_PRETTY_VALUES)
+  else()
+    # Any other test binary runs whole, in one process, as one test: a process per case costs
+    # more than the cases themselves in a sanitizer build. Its output names any failed case.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES LABELS ${T_LABEL})
+  endif()
 endfunction()
