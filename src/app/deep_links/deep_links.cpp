@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "app/lib/app_url.hpp"
-#include "app/lib/setup.hpp"
 #include "app/links/links.hpp"
+#include "app/main_window/app_url.hpp"
+#include "app/main_window/main_window.hpp"
 #include "base/json/json.hpp"
 #include "base/log/log.hpp"
 

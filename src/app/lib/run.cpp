@@ -11,6 +11,7 @@
 #include "app/lib/context_thread.hpp"
 #include "app/lib/setup.hpp"
 #include "app/lib/shell_context.hpp"
+#include "app/main_window/main_window.hpp"
 #include "components/deep_link/deep_link_component.hpp"
 #include "components/deep_link/deep_link_config.hpp"
 #include "components/dialog/dialog_component.hpp"

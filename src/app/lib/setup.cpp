@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "app/deep_links/deep_links.hpp"
-#include "app/lib/app_url.hpp"
-#include "app/lib/page_scripts.hpp"
 #include "app/links/links.hpp"
+#include "app/main_window/app_url.hpp"
+#include "app/main_window/main_window.hpp"
+#include "app/main_window/page_scripts.hpp"
 #include "app/updates/update_task.hpp"
 #include "components/deep_link/deep_link_component.hpp"
 #include "shell/window_builder.hpp"

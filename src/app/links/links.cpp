@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/lib/app_url.hpp"
-#include "app/lib/page_scripts.hpp"
-#include "app/lib/setup.hpp"
+#include "app/main_window/app_url.hpp"
+#include "app/main_window/main_window.hpp"
+#include "app/main_window/page_scripts.hpp"
 #include "base/json/json.hpp"
 #include "base/log/log.hpp"
 #include "components/opener/system_opener.hpp"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/lib/setup.hpp"
+#include "app/main_window/main_window.hpp"
 #include "app/notifications/truncate_text.hpp"
 #include "base/log/log.hpp"
 #include "components/notification/notification.hpp"

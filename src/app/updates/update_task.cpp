@@ -5,7 +5,7 @@
 #include "app/context/embedded_config.hpp"
 #include "app/context/package_info.hpp"
 #ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
-#include "app/lib/trusted_certificate.hpp"
+#include "app/context/trusted_certificate.hpp"
 #endif
 #include "app/updates/update_cycle.hpp"
 #include "base/paths/paths.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lib/app_url.hpp"
-#include "app/lib/setup.hpp"
+#include "app/main_window/app_url.hpp"
+#include "app/main_window/main_window.hpp"
 #include "components/opener/system_opener.hpp"
 #include "shell/app.hpp"
 #include "shell/window_builder.hpp"

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/context/build_config.hpp"
-#include "app/lib/app_url.hpp"
 #include "app/lib/context_thread.hpp"
 #include "app/lib/setup.hpp"
+#include "app/main_window/app_url.hpp"
+#include "app/main_window/main_window.hpp"
 
 namespace ostrel::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/lib/page_scripts.hpp"
+#include "app/main_window/page_scripts.hpp"
 #include "support/log_capture.hpp"
 #include "unit/app/program_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/lib/app_url.hpp"
+#include "app/main_window/app_url.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "app/lib/page_scripts.hpp"
+#include "app/main_window/page_scripts.hpp"
 
 #include "base/json/json.hpp"
 
