@@ -1,9 +1,10 @@
 /* The baselines of the page-call benchmark, in a bare WebKitGTK window: the engine's own
- * script-message handler with a reply, and the "ostrel-ipc" scheme answering every POST at
- * once with JSON null. A message {"events": n} makes the handler run "__tick(i)" in the page
- * n times, all at once, before it replies; any other message is echoed back.
+ * script-message handler with a reply, and the bare scheme "bench-bare". A message
+ * {"events": n} makes the handler run "__tick(i)" in the page n times, all at once, before it
+ * replies; any other message is echoed back.
  * Usage: page-calls-engine <url> <trusted-cert.pem> <host> */
 #include "bare_context.h"
+#include "bare_scheme.h"
 
 static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                            WebKitScriptMessageReply* reply, gpointer view) {
@@ -23,27 +24,9 @@ static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
   return TRUE;
 }
 
-static void on_scheme_request(WebKitURISchemeRequest* request, gpointer unused) {
-  (void)unused;
-  SoupMessageHeaders* asked = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = soup_message_headers_get_one(asked, "Origin");
-  GInputStream* body = g_memory_input_stream_new_from_data("null", 4, NULL);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 4);
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", "application/json");
-  if (origin != NULL) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", origin);
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(body);
-}
-
 int main(int argc, char** argv) {
   WebKitWebContext* context = bare_trusted_context(&argc, &argv);
-  webkit_web_context_register_uri_scheme(context, "ostrel-ipc", on_scheme_request, NULL, NULL);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "ostrel-ipc");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ostrel-ipc");
+  register_bare_scheme(context, "bench-bare");
 
   WebKitUserContentManager* scripts = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(scripts, "echo", NULL);

@@ -1,9 +1,13 @@
 // The program side of the page-call benchmark: the shell with its page-call transport and the
 // program's real gate, one window "main" on the benchmark page, and one command of its own,
-// "bench_events" {count}, that emits "tick" that many times before it answers.
+// "bench_events" {count}, that emits "tick" that many times before it answers. Beside the
+// shell's scheme, the same web context carries the bare scheme "bench-bare", so the page
+// measures the floor of its calls in the same process, view and document.
 // Usage: page-calls-shell <url> <trusted-cert.pem>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/context/access_rules.hpp"
@@ -14,9 +18,32 @@
 #include "shell/gtk/platform.hpp"
 #include "shell/window_builder.hpp"
 
+extern "C" {
+#include "bare_scheme.h"
+}
+
 namespace {
 
 using namespace ostrel;
+
+// The shell's transport, and the bare scheme beside it on the same context.
+class WithBareScheme final : public shell::gtk::PageTransport {
+ public:
+  explicit WithBareScheme(std::unique_ptr<shell::gtk::PageTransport> transport)
+      : transport_(std::move(transport)) {}
+
+  std::string page_script() const override { return transport_->page_script(); }
+  void attach(WebKitWebContext* context, shell::AppHandle app) override {
+    transport_->attach(context, std::move(app));
+    register_bare_scheme(context, "bench-bare");
+  }
+  void deliver_event(std::string_view event, const std::string& payload) override {
+    transport_->deliver_event(event, payload);
+  }
+
+ private:
+  std::unique_ptr<shell::gtk::PageTransport> transport_;
+};
 
 bool bench_events(shell::Invoke& invoke) {
   if (invoke.command != "bench_events") return false;
@@ -54,7 +81,8 @@ int main(int argc, char** argv) {
   };
   context.trusted_certificate = shell::TrustedCertificate{argv[2], std::string(*url->host())};
   auto app = std::move(builder).build(std::move(context),
-                                      shell::gtk::make_platform(shell::gtk::make_ipc_transport()));
+                                      shell::gtk::make_platform(
+                                          std::make_unique<WithBareScheme>(shell::gtk::make_ipc_transport())));
   if (!app) {
     std::fprintf(stderr, "%s\n", app.error().c_str());
     return 1;
