@@ -107,7 +107,9 @@ Result<std::string> SchemeRequest::read_body(std::size_t limit) const {
   auto stream =
       GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request_.get()));
   if (!stream) return body;
-  std::array<char, READ_CHUNK> chunk{};
+  // Left uncleared: a call's body is mostly a few bytes, and clearing the whole chunk cost
+  // more than the rest of the call's handling.
+  std::array<char, READ_CHUNK> chunk;
   for (;;) {
     gsize read = 0;
     GError* error = nullptr;
