@@ -42,14 +42,23 @@ shell::Result<void> create_main_window(shell::App& app) {
   return {};
 }
 
-void set_up_deep_links(shell::App& app) {
-  const auto& deep_links = app.handle().state<components::deep_link::DeepLinkState>();
-  if (const auto schemes = deep_links.schemes()) {
+// A registration writes files and waits for the desktop database tool, and nothing in the
+// start waits for its result, so it runs on a worker: the first page load does not wait for it.
+void register_schemes(const shell::AppHandle& app,
+                      const components::deep_link::DeepLinkState& deep_links) {
+  auto schemes = deep_links.schemes();
+  if (!schemes) return;
+  app.spawn([deep_links, schemes = std::move(*schemes)] {
     // A failed registration stops the others for this start and is not reported.
-    for (const std::string& scheme : *schemes) {
+    for (const std::string& scheme : schemes) {
       if (!deep_links.register_scheme(scheme)) break;
     }
-  }
+  });
+}
+
+void set_up_deep_links(shell::App& app) {
+  const auto& deep_links = app.handle().state<components::deep_link::DeepLinkState>();
+  register_schemes(app.handle(), deep_links);
   app.handle().listen(std::string(DEEP_LINK_EVENT),
                       [listener_app = app.handle()](const std::string& payload) {
                         on_deep_link_event(listener_app, payload);

@@ -19,7 +19,7 @@ std::optional<std::vector<std::string>> DeepLinkState::schemes() const {
 }
 
 shell::Result<void> DeepLinkState::register_scheme(std::string_view scheme) const {
-  const std::lock_guard lock(shared_->mutex);
+  const std::lock_guard lock(shared_->registration);
   std::vector<std::string> schemes = shared_->registered_schemes;
   if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end()) {
     schemes.emplace_back(scheme);

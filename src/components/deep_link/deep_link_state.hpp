@@ -24,7 +24,8 @@ using SchemeRegistrar = std::function<shell::Result<void>(const std::vector<std:
                                                           std::string_view scheme)>;
 
 // The deep-link layer as the program finds it in the managed state. Copies share the current
-// links, which any thread may read and replace under the layer's own lock.
+// links, which any thread may read and replace under the layer's own lock. Registrations may
+// run on any thread, one at a time; a slow one never holds up a reader of the links.
 class DeepLinkState {
  public:
   DeepLinkState(std::optional<DeepLinkConfig> config, SchemeRegistrar registrar);
@@ -45,6 +46,8 @@ class DeepLinkState {
   struct Shared {
     std::mutex mutex;
     std::optional<std::vector<base::Url>> current_links;
+    // Held for a whole registration; guards the schemes registered so far.
+    std::mutex registration;
     std::vector<std::string> registered_schemes;
   };
 

@@ -51,8 +51,9 @@ def run(session, program):
     wait_until(lambda: os.path.exists(entry), 10, "the desktop entry")
     with open(entry, encoding="utf-8") as f:
         assert f"Exec={os.path.abspath(program)} %u\n" in f.read()
-    assert session.x("xdg-mime", "query", "default",
-                     "x-scheme-handler/ostrel") == f"{IDENTIFIER}.desktop\n"
+    # The registration runs beside the start; the default follows the entry within moments.
+    wait_until(lambda: session.x("xdg-mime", "query", "default", "x-scheme-handler/ostrel")
+               == f"{IDENTIFIER}.desktop\n", 10, "the program as the scheme's default handler")
 
     with FocusWindow(session) as other:
         other.activate()
