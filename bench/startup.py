@@ -1,9 +1,11 @@
 """Cold start to the first load of the page: the program against a bare WebKitGTK window.
 
 Both load the same page from the same local HTTPS host on the same private X display, in
-alternating pairs; the time is from spawning the process to the page's load event reaching
-the host. Then the memory of the UI process (its resident set, a second after the load) of each.
-Prints the medians, the time ratio and the memory difference."""
+rotating order; the time is from spawning the process to the page's load event reaching the
+host. The program keeps WebKit's sandbox on, which the bare window leaves off, so the bare window
+also runs with the sandbox forced on, to show what the sandbox alone costs. Then the memory of
+the UI process (its resident set, a second after the load) of the program and the bare window.
+Prints the medians, the time ratios and the memory difference."""
 
 import argparse
 import os
@@ -14,7 +16,7 @@ import time
 from session_arguments import PAGES, add_session_arguments
 from harness.session import Session
 
-GOAL = 1.10
+GOAL = 1.05
 MEMORY_GOAL_MB = 15
 SETTLE_SECONDS = 1
 
@@ -27,11 +29,14 @@ def resident_mb(pid):
     raise RuntimeError(f"no resident set size for process {pid}")
 
 
-def one_start(session, command, measure_memory=False):
+SANDBOXED = {"WEBKIT_FORCE_SANDBOX": "1"}
+
+
+def one_start(session, command, measure_memory=False, extra_env=None):
     """Seconds to the page's load event, and the UI process's resident megabytes after it."""
     session.host.clear_results()
     started = time.monotonic()
-    program = session.start(*command)
+    program = session.start(*command, extra_env=extra_env)
     try:
         arrived, _ = session.host.wait_result_entry("loaded", timeout=30)
         memory = None
@@ -56,32 +61,34 @@ def main():
         session.host.root_page = "bench/startup.html"
         program = [args.program]
         baseline = [args.baseline, session.url("/"), args.cert, "127.0.0.1"]
+        starts = [("program", program, None), ("baseline", baseline, None),
+                  ("sandboxed", baseline, SANDBOXED)]
         # The first start of each fills the page cache and the engine's folders.
-        one_start(session, program)
-        one_start(session, baseline)
-        times = {"program": [], "baseline": []}
+        for _, command, extra_env in starts:
+            one_start(session, command, extra_env=extra_env)
+        times = {name: [] for name, _, _ in starts}
         memory = {"program": [], "baseline": []}
-        for pair in range(args.pairs):
-            order = [("program", program), ("baseline", baseline)]
-            if pair % 2:
-                order.reverse()
-            for name, command in order:
-                seconds, _ = one_start(session, command)
+        for turn in range(args.pairs):
+            # Each takes each place in the order equally often.
+            shift = turn % len(starts)
+            for name, command, extra_env in starts[shift:] + starts[:shift]:
+                seconds, _ = one_start(session, command, extra_env=extra_env)
                 times[name].append(seconds)
         for pair in range(args.pairs):
             for name, command in (("program", program), ("baseline", baseline)):
                 _, megabytes = one_start(session, command, measure_memory=True)
                 memory[name].append(megabytes)
 
-    program_ms = statistics.median(times["program"]) * 1000
-    baseline_ms = statistics.median(times["baseline"]) * 1000
-    ratio = program_ms / baseline_ms
-    print(f"cold start to first page load, median of {args.pairs} paired runs")
-    print(f"  bare WebKitGTK window: {baseline_ms:7.0f} ms  "
-          f"({', '.join(f'{t * 1000:.0f}' for t in times['baseline'])})")
-    print(f"  ostrel-desktop:        {program_ms:7.0f} ms  "
-          f"({', '.join(f'{t * 1000:.0f}' for t in times['program'])})")
-    print(f"  ratio: {ratio:.2f}x (goal at most {GOAL:.2f}x)")
+    medians_ms = {name: statistics.median(runs) * 1000 for name, runs in times.items()}
+    ratio = medians_ms["program"] / medians_ms["baseline"]
+    sandboxed_ratio = medians_ms["program"] / medians_ms["sandboxed"]
+    print(f"cold start to first page load, median of {args.pairs} runs of each")
+    for name, label in (("baseline", "bare WebKitGTK window:"), ("sandboxed", "the same, sandboxed:"),
+                        ("program", "ostrel-desktop:")):
+        print(f"  {label:22} {medians_ms[name]:7.0f} ms  "
+              f"({', '.join(f'{t * 1000:.0f}' for t in times[name])})")
+    print(f"  ratio: {ratio:.2f}x (goal at most {GOAL:.2f}x); "
+          f"{sandboxed_ratio:.2f}x the sandboxed bare window")
     program_mb = statistics.median(memory["program"])
     baseline_mb = statistics.median(memory["baseline"])
     print(f"UI process resident memory after the load, median of {args.pairs} runs")
