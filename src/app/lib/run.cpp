@@ -12,12 +12,14 @@
 #include "app/lib/setup.hpp"
 #include "app/lib/shell_context.hpp"
 #include "app/main_window/main_window.hpp"
+#include "app/updates/update_task.hpp"
 #include "components/deep_link/deep_link_component.hpp"
 #include "components/deep_link/deep_link_config.hpp"
 #include "components/dialog/dialog_component.hpp"
 #include "components/notification/notification_component.hpp"
 #include "components/opener/opener_component.hpp"
 #include "components/single_instance/single_instance_component.hpp"
+#include "components/updater/updater_component.hpp"
 #include "components/window_state/window_state_component.hpp"
 #include "shell/app.hpp"
 #include "shell/fatal.hpp"
@@ -59,6 +61,8 @@ void run() {
       .component(std::make_unique<components::opener::OpenerComponent>())
       .component(std::make_unique<components::dialog::DialogComponent>())
       .component(components::make_notification_component())
+      .component(std::make_unique<components::updater::UpdaterComponent>(
+          configured_updater_settings(context)))
       .component(std::make_unique<components::window_state::WindowStateComponent>(
           WINDOW_STATE_FLAGS, track_main_window_only));
   builder.manage(AgentBridge{});

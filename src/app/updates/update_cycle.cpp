@@ -29,7 +29,7 @@ void log_failure(const std::string& error) {
   OSTREL_LOG_WARN(base::log::UPDATES, fmt::runtime(UPDATE_CHECK_FAILED), error);
 }
 
-// Steps 1 to 6, and before the download whether the update can be installed at all: absent
+// Builder, endpoint override, check, whether the update can be installed here, download: absent
 // when the cycle ends quietly.
 tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
     const shell::AppHandle& app, const UpdateServiceHooks& hooks) {
@@ -51,7 +51,6 @@ tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
   auto found = updater->check();
   if (!found) return tl::unexpected(found.error());
   if (!*found) return std::nullopt;
-  if (app.state<PendingUpdate>().holds((*found)->version())) return std::nullopt;
   if (auto installable = (*found)->check_installable(); !installable) {
     return tl::unexpected(installable.error());
   }
@@ -99,13 +98,13 @@ void run_update_cycle(const shell::AppHandle& app, const UpdateServiceHooks& hoo
     return;
   }
 
-  auto pending = std::make_shared<DownloadedUpdate>(std::move(**downloaded));
-  const std::string version = pending->update.version();
-  show_update_prompt(app, version, [app, hooks, pending, done](bool consent) {
+  auto ready = std::make_shared<DownloadedUpdate>(std::move(**downloaded));
+  const std::string version = ready->update.version();
+  show_update_prompt(app, version, [app, hooks, ready, done](bool consent) {
     // The answer comes on the main thread; the rest of the cycle belongs on a worker.
-    app.spawn([app, hooks, pending, done, consent] {
+    app.spawn([app, hooks, ready, done, consent] {
       if (consent) {
-        const auto installed = guarded([&] { return install(app, hooks, *pending); });
+        const auto installed = guarded([&] { return install(app, hooks, *ready); });
         if (installed) return;
         log_failure(installed.error());
       }

@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "app/context/embedded_config.hpp"
-#include "app/context/package_info.hpp"
 #ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
 #include "app/context/trusted_certificate.hpp"
 #endif
 #include "app/updates/update_cycle.hpp"
-#include "base/paths/paths.hpp"
+#include "components/updater/updater_component.hpp"
 #include "components/updater/updater_config.hpp"
 
 namespace ostrel::app {
@@ -27,19 +25,10 @@ void schedule_cycle(shell::AppHandle app, std::shared_ptr<const UpdateServiceHoo
 
 }  // namespace
 
-bool PendingUpdate::holds(std::string_view version) const {
-  const std::lock_guard lock(*mutex_);
-  return version_ == version;
-}
-
-tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_builder(
-    const shell::AppHandle& app) {
-  auto config = build_embedded_config();
-  if (!config) return tl::unexpected(config.error());
-  auto package = build_package_info();
-  if (!package) return tl::unexpected(package.error());
-  const auto updater_config = config->components.find(UPDATER_CONFIG_KEY);
-  if (updater_config == config->components.end()) {
+tl::expected<components::updater::UpdaterSettings, std::string> configured_updater_settings(
+    const AppContext& context) {
+  const auto updater_config = context.config.components.find(UPDATER_CONFIG_KEY);
+  if (updater_config == context.config.components.end()) {
     return tl::unexpected(std::string(NO_UPDATER_CONFIG));
   }
   auto read = components::updater::read_updater_config(updater_config->second);
@@ -49,22 +38,23 @@ tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_buil
   settings.endpoints = std::move(read->endpoints);
   settings.pubkey = std::move(read->pubkey);
   settings.install_mode = read->install_mode;
-  settings.running_version = std::move(package->version);
-  settings.app_name = std::move(package->name);
-  if (!app.args().empty()) settings.args.assign(app.args().begin() + 1, app.args().end());
-  settings.executable = base::executable_path().value_or(std::filesystem::path());
+  settings.running_version = context.package_info.version;
+  settings.app_name = context.package_info.name;
 #ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
   settings.http.extra_trusted_certificate = std::filesystem::path(build_config::TRUSTED_TEST_CERT);
 #endif
-  return components::updater::UpdaterBuilder(std::move(settings));
+  return settings;
 }
 
 void start_update_check(shell::App& app) {
-  app.handle().try_manage(PendingUpdate{});
   const shell::AppHandle task_app = app.handle();
   task_app.spawn([task_app] {
     run_update_loop(task_app,
-                    {.make_builder = [task_app] { return make_updater_builder(task_app); },
+                    {.make_builder =
+                         [task_app] {
+                           return task_app.state<components::updater::ConfiguredUpdater>()
+                               .builder();
+                         },
                      .restart = [task_app] { task_app.restart(); }});
   });
 }

@@ -3,12 +3,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tl/expected.hpp>
 
+#include "app/context/app_context.hpp"
 #include "components/updater/updater.hpp"
 #include "shell/app.hpp"
 
@@ -20,18 +19,6 @@ inline constexpr std::chrono::seconds UPDATE_CHECK_INTERVAL{21600};
 // Read afresh at every cycle; when set, it replaces the configured release feed endpoint.
 inline constexpr std::string_view UPDATE_URL_VARIABLE = "OSTREL_UPDATE_URL";
 
-// A release that this run should not download or offer again. Nothing records one, so every
-// cycle offers a newer release it finds.
-class PendingUpdate {
- public:
-  // True when the held version is, byte for byte, the given one.
-  bool holds(std::string_view version) const;
-
- private:
-  std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();
-  std::optional<std::string> version_;
-};
-
 // What a cycle needs from outside: a fresh updater builder carrying the configuration, and
 // the program's restart, which does not return.
 struct UpdateServiceHooks {
@@ -39,11 +26,12 @@ struct UpdateServiceHooks {
   std::function<void()> restart;
 };
 
-// A builder with the program's compiled-in update settings and this run's arguments.
-tl::expected<components::updater::UpdaterBuilder, std::string> make_updater_builder(
-    const shell::AppHandle& app);
+// The update component's settings from the compiled-in configuration and package; the update
+// component adds this run's arguments and executable.
+tl::expected<components::updater::UpdaterSettings, std::string> configured_updater_settings(
+    const AppContext& context);
 
-// Registers PendingUpdate and starts the update task, which runs until the process ends.
+// Starts the update task, which runs until the process ends.
 void start_update_check(shell::App& app);
 
 // The update task: a cycle UPDATE_FIRST_CHECK_DELAY from now, then one every

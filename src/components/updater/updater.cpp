@@ -14,17 +14,6 @@ constexpr std::string_view NO_ENDPOINTS = "no update endpoint is configured";
 
 }  // namespace
 
-FoundUpdate::FoundUpdate(std::shared_ptr<const UpdaterContext> context, base::SemVer version,
-                         base::Url download_url, std::string signature,
-                         std::optional<std::string> notes, std::optional<std::string> pub_date)
-    : context_(std::move(context)),
-      version_text_(version.to_string()),
-      current_version_text_(context_->settings.running_version.to_string()),
-      download_url_(std::move(download_url)),
-      signature_(std::move(signature)),
-      notes_(std::move(notes)),
-      pub_date_(std::move(pub_date)) {}
-
 Updater::Updater(std::shared_ptr<const UpdaterContext> context) : context_(std::move(context)) {}
 
 UpdaterBuilder::UpdaterBuilder(UpdaterSettings settings) : context_{std::move(settings), {}} {}

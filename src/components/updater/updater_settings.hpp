@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ struct UpdaterSettings {
   std::filesystem::path executable;
   Platform platform = this_platform();
   HttpSettings http;
+};
+
+// Runs just before an installer starts, on the thread that installs.
+using BeforeExitHook = std::function<void()>;
+
+// What an updater and the updates it finds are built with.
+struct UpdaterContext {
+  UpdaterSettings settings;
+  BeforeExitHook before_exit;
 };
 
 }  // namespace ostrel::components::updater

@@ -57,7 +57,6 @@ class UpdateService : public UpdaterWithPeers {
     platform_ = built.platform;
     app_.emplace(built.app);
     app_->manage(components::dialog::Dialogs(*app_, "Ostrel", boxes_));
-    app_->try_manage(PendingUpdate{});
     std::filesystem::create_directories(executable().parent_path());
     testing::write_file(executable(), "the old program");
   }

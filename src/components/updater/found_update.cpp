@@ -1,18 +1,26 @@
+#include "components/updater/found_update.hpp"
+
 #include <fmt/format.h>
 
 #include <string_view>
+#include <utility>
 
 #include "base/base64/base64.hpp"
 #include "base/log/log.hpp"
 #include "base/minisign/minisign.hpp"
 #include "components/updater/display_url.hpp"
+#include "components/updater/executable_replacement.hpp"
+#include "components/updater/installer_format.hpp"
 #include "components/updater/signed_version.hpp"
-#include "components/updater/updater.hpp"
 #include "components/updater/updater_log.hpp"
+#include "components/updater/windows_installer.hpp"
 
 namespace ostrel::components::updater {
 namespace {
 
+constexpr std::string_view NOT_AN_INSTALLER = "the downloaded file is not an installer";
+constexpr std::string_view NO_EXECUTABLE = "the running executable's path is unknown";
+constexpr std::string_view CANNOT_BE_UPDATED = "this installation cannot be updated: {}";
 constexpr std::string_view DOWNLOAD_ACCEPT = "application/octet-stream";
 constexpr std::string_view DOWNLOAD_FAILED = "Download request failed with status: {}";
 constexpr std::string_view NOT_HTTPS_WARNING =
@@ -26,6 +34,28 @@ tl::unexpected<std::string> verify_failed(std::string_view reason) {
 }
 
 }  // namespace
+
+FoundUpdate::FoundUpdate(std::shared_ptr<const UpdaterContext> context, base::SemVer version,
+                         base::Url download_url, std::string signature,
+                         std::optional<std::string> notes, std::optional<std::string> pub_date)
+    : context_(std::move(context)),
+      version_text_(version.to_string()),
+      current_version_text_(context_->settings.running_version.to_string()),
+      download_url_(std::move(download_url)),
+      signature_(std::move(signature)),
+      notes_(std::move(notes)),
+      pub_date_(std::move(pub_date)) {}
+
+tl::expected<void, std::string> FoundUpdate::check_installable() const {
+  const std::filesystem::path& executable = context_->settings.executable;
+  if (executable.empty()) {
+    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), NO_EXECUTABLE));
+  }
+  if (auto replaceable = check_replaceable(executable); !replaceable) {
+    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), replaceable.error()));
+  }
+  return {};
+}
 
 tl::expected<std::vector<std::uint8_t>, std::string> FoundUpdate::download(
     const ChunkCallback& on_chunk, const std::function<void()>& on_finish) const {
@@ -62,6 +92,19 @@ tl::expected<void, std::string> FoundUpdate::verify(std::span<const std::uint8_t
     return verify_failed(named.error());
   }
   return {};
+}
+
+tl::expected<void, std::string> FoundUpdate::install(std::span<const std::uint8_t> bytes) const {
+  const UpdaterSettings& settings = context_->settings;
+  const auto format = detect_installer_format(bytes);
+  if (!format) return tl::unexpected(std::string(NOT_AN_INSTALLER));
+  if (*format == InstallerFormat::Elf) {
+    if (settings.executable.empty()) return tl::unexpected(std::string(NO_EXECUTABLE));
+    return replace_executable(settings.executable, bytes, context_->before_exit);
+  }
+  return run_windows_installer(
+      *format, bytes, {settings.app_name, version_text_, settings.install_mode, settings.args},
+      context_->before_exit);
 }
 
 }  // namespace ostrel::components::updater
