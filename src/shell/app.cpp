@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/paths/paths.hpp"
-#include "shell/app_core.hpp"
+#include "shell/detail/app_core.hpp"
 #include "shell/fatal.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/process.hpp"
@@ -20,7 +20,7 @@ constexpr std::string_view COMPONENT_INIT_FAILED = "component {} failed to initi
 
 void App::run(RunEventCallback callback) {
   mark_main_thread();
-  AppCore& core = *handle_.core();
+  AppCore& core = *handle_.core_;
   core.callback = std::move(callback);
   core.loop_running = true;
   core.platform->run(
@@ -89,13 +89,10 @@ void AppCore::deliver(AppHandle& app, RunEvent event) {
 
 void AppCore::adopt_window(AppHandle& app, const std::shared_ptr<Window>& window) {
   windows.push_back(window);
-  std::weak_ptr<AppCore> weak = app.core();
+  const WeakAppHandle weak(app);
   window->add_event_listener([weak](Window& closed, const WindowEvent& event) {
     if (!std::holds_alternative<WindowDestroyed>(event)) return;
-    if (auto core = weak.lock()) {
-      AppHandle handle(core);
-      core->forget_window(handle, closed);
-    }
+    if (auto handle = weak.lock()) handle->core_->forget_window(*handle, closed);
   });
   for (const auto& component : components) component->on_window_created(app, *window);
 }

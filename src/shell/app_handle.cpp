@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "base/paths/paths.hpp"
-#include "shell/app_core.hpp"
+#include "shell/detail/app_core.hpp"
 #include "shell/fatal.hpp"
 #include "shell/invoke.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/process.hpp"
 #include "shell/window.hpp"
+#include "shell/window_builder.hpp"
 
 namespace ostrel::shell {
 namespace {
@@ -70,6 +71,10 @@ Runtime& AppHandle::runtime() const { return core_->platform->runtime(); }
 
 const std::string& AppHandle::identifier() const { return core_->context.identifier; }
 
+const std::string& AppHandle::name() const { return core_->context.name; }
+
+const std::string& AppHandle::version() const { return core_->context.version; }
+
 const std::vector<std::string>& AppHandle::args() const { return core_->args; }
 
 const std::filesystem::path& AppHandle::resource_dir() const { return core_->resource_dir; }
@@ -112,6 +117,32 @@ void AppHandle::dispatch(Invoke invoke) const {
     return;
   }
   invoke.reply.reject(fmt::format(fmt::runtime(COMMAND_NOT_FOUND), command));
+}
+
+bool AppHandle::admits(const GateRequest& request) const {
+  const Gate& gate = core_->context.gate;
+  return gate && gate(request);
+}
+
+Result<std::shared_ptr<Window>> AppHandle::create_window(WindowSpec spec) const {
+  OSTREL_ASSERT_MAIN_THREAD();
+  std::vector<std::string> scripts;
+  if (spec.shell_page_scripts) {
+    if (std::string own = core_->platform->page_script(); !own.empty()) {
+      scripts.push_back(std::move(own));
+    }
+    for (const auto& component : core_->components) {
+      for (auto& script : component->page_scripts()) scripts.push_back(std::move(script));
+    }
+  }
+  for (auto& script : spec.init_scripts) scripts.push_back(std::move(script));
+  spec.init_scripts = std::move(scripts);
+
+  auto window = core_->platform->create_window(std::move(spec));
+  if (!window) return window;
+  AppHandle handle = *this;
+  core_->adopt_window(handle, *window);
+  return window;
 }
 
 }  // namespace ostrel::shell

@@ -17,15 +17,17 @@
 namespace ostrel::shell {
 
 class Window;
+class WindowBuilder;
+class WeakAppHandle;
 struct Invoke;
 struct AppCore;
+struct GateRequest;
+struct WindowSpec;
 
 // A cheap, copyable handle to the running application, usable from any thread except where
 // a member says "main thread".
 class AppHandle {
  public:
-  explicit AppHandle(std::shared_ptr<AppCore> core);
-
   // Managed state: see StateRegistry.
   template <typename T>
   void manage(T value) const {
@@ -63,6 +65,9 @@ class AppHandle {
   Runtime& runtime() const;
 
   const std::string& identifier() const;
+  // The product's name and version, as pages may read them.
+  const std::string& name() const;
+  const std::string& version() const;
   // The process's arguments, the program path first.
   const std::vector<std::string>& args() const;
   // The folder of the executable.
@@ -81,10 +86,24 @@ class AppHandle {
   // component, everything else to the program's dispatch, and rejects the rest as not found.
   // Main thread.
   void dispatch(Invoke invoke) const;
-
-  const std::shared_ptr<AppCore>& core() const { return core_; }
+  // For the page-call layer: true when the application's gate admits the call; without a
+  // gate nothing is admitted.
+  bool admits(const GateRequest& request) const;
 
  private:
+  friend struct AppCore;
+  friend class App;
+  friend class Builder;
+  friend class WeakAppHandle;
+  friend class WindowBuilder;
+
+  explicit AppHandle(std::shared_ptr<AppCore> core);
+
+  // Main thread: the window with the shell's and the components' page scripts ahead of the
+  // spec's own (unless the spec leaves them out), registered, its window-created hooks run;
+  // not shown yet.
+  Result<std::shared_ptr<Window>> create_window(WindowSpec spec) const;
+
   StateRegistry& states() const;
   std::shared_ptr<AppCore> core_;
 };
@@ -93,7 +112,7 @@ class AppHandle {
 // keep the application alive, so the two do not hold each other for ever.
 class WeakAppHandle {
  public:
-  explicit WeakAppHandle(const AppHandle& app) : core_(app.core()) {}
+  explicit WeakAppHandle(const AppHandle& app) : core_(app.core_) {}
 
   // Empty once the application is gone.
   std::optional<AppHandle> lock() const {

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "shell/app_core.hpp"
 #include "shell/main_thread.hpp"
 
 namespace ostrel::shell {
@@ -101,23 +100,8 @@ Result<std::shared_ptr<Window>> WindowBuilder::build(const AppHandle& app) {
   if (app.window(spec_.label)) {
     return tl::unexpected(fmt::format(fmt::runtime(WINDOW_LABEL_TAKEN), spec_.label));
   }
-  AppCore& core = *app.core();
-  std::vector<std::string> scripts;
-  if (spec_.shell_page_scripts) {
-    if (std::string own = core.platform->page_script(); !own.empty()) {
-      scripts.push_back(std::move(own));
-    }
-    for (const auto& component : core.components) {
-      for (auto& script : component->page_scripts()) scripts.push_back(std::move(script));
-    }
-  }
-  for (auto& script : spec_.init_scripts) scripts.push_back(std::move(script));
-  spec_.init_scripts = std::move(scripts);
-
-  auto window = core.platform->create_window(std::move(spec_));
+  auto window = app.create_window(std::move(spec_));
   if (!window) return window;
-  AppHandle handle = app;
-  core.adopt_window(handle, *window);
   // Shown and focused by default; a window-created hook may already have done either.
   (void)(*window)->show();
   (void)(*window)->set_focus();

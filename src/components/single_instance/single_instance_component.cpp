@@ -1,6 +1,5 @@
 #include "components/single_instance/single_instance_component.hpp"
 
-#include <memory>
 #include <utility>
 
 #include "base/log/log.hpp"
@@ -28,15 +27,13 @@ shell::Result<shell::InitOutcome> SingleInstanceComponent::initialise(shell::App
     return shell::InitOutcome::proceed;
   }
   // Weak: the application owns this component, which must not keep the application alive.
-  std::weak_ptr<shell::AppCore> weak_core = app.core();
-  auto receiver = [weak_core, callback = on_second_instance_](SecondStart start) {
-    const auto core = weak_core.lock();
-    if (!core) return;
-    shell::AppHandle handle(core);
-    handle.post([weak_core, callback, start = std::move(start)]() mutable {
-      if (const auto alive = weak_core.lock()) {
-        callback(shell::AppHandle(alive), std::move(start.arguments),
-                 std::move(start.working_directory));
+  const shell::WeakAppHandle weak_app(app);
+  auto receiver = [weak_app, callback = on_second_instance_](SecondStart start) {
+    const auto handle = weak_app.lock();
+    if (!handle) return;
+    handle->post([weak_app, callback, start = std::move(start)]() mutable {
+      if (const auto alive = weak_app.lock()) {
+        callback(*alive, std::move(start.arguments), std::move(start.working_directory));
       }
     });
   };

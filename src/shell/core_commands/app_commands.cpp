@@ -1,12 +1,13 @@
-#include "shell/app_core.hpp"
+#include "shell/app_handle.hpp"
 #include "shell/core_commands/command_table.hpp"
+#include "shell/invoke.hpp"
 
 namespace ostrel::shell {
 namespace {
 
 constexpr CoreCommand APP_COMMANDS[] = {
-    {"name", [](Invoke& i) -> Result<base::Json> { return i.app.core()->context.name; }},
-    {"version", [](Invoke& i) -> Result<base::Json> { return i.app.core()->context.version; }},
+    {"name", [](Invoke& i) -> Result<base::Json> { return i.app.name(); }},
+    {"version", [](Invoke& i) -> Result<base::Json> { return i.app.version(); }},
     {"identifier", [](Invoke& i) -> Result<base::Json> { return i.app.identifier(); }},
 };
 

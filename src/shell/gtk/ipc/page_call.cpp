@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/url/percent_encoding.hpp"
-#include "shell/app_core.hpp"
 #include "shell/core_commands/core_commands.hpp"
 #include "shell/gtk/ipc/call_answer.hpp"
 #include "shell/gtk/ipc/event_commands.hpp"
 #include "shell/gtk/ipc/ipc_protocol.hpp"
 #include "shell/gtk/page_transport.hpp"
 #include "shell/invoke.hpp"
+#include "shell/shell_context.hpp"
 
 namespace ostrel::shell::gtk {
 namespace {
@@ -27,10 +27,8 @@ constexpr std::string_view COMMAND_FAILED = "the command failed: {}";
 
 // The gate of the shell's context; without one, nothing is admitted.
 bool admitted(const AppHandle& app, std::string_view command, const Caller& caller) {
-  const Gate& gate = app.core()->context.gate;
-  return gate &&
-         gate(GateRequest{
-             .command = command, .window_label = caller.window->label(), .origin = caller.origin});
+  return app.admits(GateRequest{
+      .command = command, .window_label = caller.window->label(), .origin = caller.origin});
 }
 
 std::string refusal(std::string_view command) {

@@ -14,7 +14,8 @@
 
 namespace ostrel::shell {
 
-// The shared inside of the application, behind every AppHandle.
+// The shared inside of the application, behind every AppHandle. Private to the shell: the
+// rest of the program reaches it only through AppHandle's operations.
 struct AppCore {
   ShellContext context;
   std::unique_ptr<Platform> platform;
