@@ -11,6 +11,12 @@ if(OSTREL_SANITIZE)
   target_compile_options(ostrel_build_settings INTERFACE -fsanitize=${OSTREL_SANITIZE}
                          -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(ostrel_build_settings INTERFACE -fsanitize=${OSTREL_SANITIZE})
+  if(OSTREL_SANITIZE MATCHES "undefined")
+    # JavaScriptCore is C++ too: its calls into shared_ptr's out-of-line members bind to our
+    # instrumented copies, whose type check cannot see its uninstrumented vtables and reports
+    # every one of its control blocks as having an invalid vptr.
+    target_compile_options(ostrel_build_settings INTERFACE -fno-sanitize=vptr)
+  endif()
 endif()
 
 # Every declared module and test is built: a missing source folder or project dependency is a
