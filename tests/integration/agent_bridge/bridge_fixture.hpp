@@ -24,6 +24,7 @@
 #include "app/agent_bridge/bridge_process.hpp"
 #include "base/json/json.hpp"
 #include "base/log/log.hpp"
+#include "integration/support/process_state.hpp"
 #include "integration/support/temp_folder.hpp"
 #include "support/log_capture.hpp"
 
@@ -181,19 +182,7 @@ class BridgeTest : public ::testing::Test {
   BridgeHost host;
 };
 
-// The state letter of a process in /proc ('Z' for a zombie), or none once it is gone.
-inline std::optional<char> process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return std::nullopt;
-  const auto paren = text.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= text.size()) return std::nullopt;
-  return text[paren + 2];
-}
-
-inline bool has_ended(pid_t pid) {
-  const auto state = process_state(pid);
-  return !state || *state == 'Z';
-}
+using ostrel::testing::has_ended;
+using ostrel::testing::process_state;
 
 }  // namespace ostrel::app::testing

@@ -16,6 +16,7 @@
 
 #include "base/process/pipe_write.hpp"
 #include "base/process/system_error.hpp"
+#include "integration/support/process_state.hpp"
 #include "integration/support/temp_folder.hpp"
 
 namespace ostrel::base {
@@ -24,6 +25,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using ::testing::HasSubstr;
+using ostrel::testing::has_ended;
 
 constexpr auto GENEROUS = seconds(20);
 
@@ -256,20 +258,6 @@ TEST(ChildProcess, AChildDroppedWhileRunningIsReapedWhenItEnds) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
-}
-
-std::optional<char> process_state(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return std::nullopt;
-  const auto paren = text.rfind(')');
-  if (paren == std::string::npos || paren + 2 >= text.size()) return std::nullopt;
-  return text[paren + 2];
-}
-
-bool has_ended(pid_t pid) {
-  const auto state = process_state(pid);
-  return !state || *state == 'Z';
 }
 
 bool ends_within_generous(pid_t pid) {
