@@ -126,16 +126,13 @@ pid_t wait_for(pid_t pid, int& wait_status, int options) {
   return result;
 }
 
-tl::expected<pid_t, int> spawn_plainly(const ProcessCommand& command,
-                                       const std::filesystem::path& program,
-                                       std::vector<char*>& argv, std::vector<char*>& envp,
-                                       const Pipe& in, const Pipe& out, const Pipe& err) {
+tl::expected<pid_t, int> spawn_plainly(const PreparedSpawn& spawn) {
   SpawnFileActions actions;
-  ::posix_spawn_file_actions_adddup2(actions.get(), in.read.get(), STDIN_FILENO);
-  ::posix_spawn_file_actions_adddup2(actions.get(), out.write.get(), STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(actions.get(), err.write.get(), STDERR_FILENO);
-  if (command.working_directory) {
-    ::posix_spawn_file_actions_addchdir_np(actions.get(), command.working_directory->c_str());
+  ::posix_spawn_file_actions_adddup2(actions.get(), spawn.input, STDIN_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), spawn.output, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(actions.get(), spawn.error_output, STDERR_FILENO);
+  if (spawn.working_directory != nullptr) {
+    ::posix_spawn_file_actions_addchdir_np(actions.get(), spawn.working_directory);
   }
 
   SpawnAttributes attributes;
@@ -150,8 +147,8 @@ tl::expected<pid_t, int> spawn_plainly(const ProcessCommand& command,
 
   // glibc reports a failed exec or chdir in the child as posix_spawn's own result.
   pid_t pid = -1;
-  const int result = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
-                                   argv.data(), envp.data());
+  const int result =
+      ::posix_spawn(&pid, spawn.program, actions.get(), attributes.get(), spawn.argv, spawn.envp);
   if (result != 0) return tl::unexpected(result);
   return pid;
 }
@@ -192,12 +189,17 @@ tl::expected<ChildProcess, std::string> ChildProcess::spawn(const ProcessCommand
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
 
-  auto pid = command.ends_with_this_process
-                 ? spawn_ending_with_this_process(
-                       {program.c_str(), argv.data(), envp.data(), in->read.get(),
-                        out->write.get(), err->write.get(),
-                        command.working_directory ? command.working_directory->c_str() : nullptr})
-                 : spawn_plainly(command, program, argv, envp, *in, *out, *err);
+  const PreparedSpawn prepared{
+      .program = program.c_str(),
+      .argv = argv.data(),
+      .envp = envp.data(),
+      .input = in->read.get(),
+      .output = out->write.get(),
+      .error_output = err->write.get(),
+      .working_directory = command.working_directory ? command.working_directory->c_str() : nullptr,
+  };
+  auto pid = command.ends_with_this_process ? spawn_ending_with_this_process(prepared)
+                                            : spawn_plainly(prepared);
   if (!pid) return tl::unexpected(system_error_text(pid.error()));
   return ChildProcess(*pid, std::move(in->write), std::move(out->read), std::move(err->read));
 }
