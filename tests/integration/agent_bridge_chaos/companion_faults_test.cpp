@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 
 #include "app/agent_bridge/bridge_readers.hpp"
@@ -76,17 +75,6 @@ TEST_F(ChaosTest, ACompanionThatStopsReadingCannotHoldTheBridge) {
   EXPECT_TRUE(eventually([&] { return has_ended(companion); }));
   expect_recovered(companion);
 }
-
-// The highest resident size since the last reset, and a reset of it.
-std::size_t peak_resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024U;
-  }
-  return 0;
-}
-void reset_peak_resident_bytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class LongLineTest : public ChaosTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -34,6 +34,17 @@ inline std::size_t resident_bytes() {
   return resident_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The highest resident size since the last reset, and a reset of it.
+inline std::size_t peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024U;
+  }
+  return 0;
+}
+inline void reset_peak_resident_bytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 inline ProcessResources current_resources() {
   return {count_entries("/proc/self/task"), count_entries("/proc/self/fd"), resident_bytes()};
 }
