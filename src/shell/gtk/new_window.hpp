@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/url/url.hpp"
+#include "shell/geometry.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
 #include "shell/gtk/signal.hpp"
 #include "shell/window_builder.hpp"
@@ -14,6 +15,9 @@
 namespace ostrel::shell::gtk {
 
 class GtkShellWebView;
+
+// The inner size of a new window when neither the program nor the page gives one.
+inline constexpr LogicalSize DEFAULT_INNER_SIZE{800, 600};
 
 // What the page asked for, read from the new view's window properties right after the
 // engine's create call, before the engine fills in its defaults: a size only when both

@@ -3,13 +3,11 @@
 #include <vector>
 
 #include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/new_window.hpp"
 #include "shell/gtk/signal.hpp"
 
 namespace ostrel::shell::gtk {
 namespace {
-
-constexpr int DEFAULT_WIDTH = 800;
-constexpr int DEFAULT_HEIGHT = 600;
 
 // Owns itself from the engine's request until its window is destroyed, or until its view is
 // closed before it was ever shown.
@@ -31,8 +29,10 @@ class PlainWindow {
     GdkRectangle geometry{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     self->window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    gtk_window_set_default_size(self->window_, geometry.width > 0 ? geometry.width : DEFAULT_WIDTH,
-                                geometry.height > 0 ? geometry.height : DEFAULT_HEIGHT);
+    gtk_window_set_default_size(
+        self->window_,
+        geometry.width > 0 ? geometry.width : static_cast<int>(DEFAULT_INNER_SIZE.width),
+        geometry.height > 0 ? geometry.height : static_cast<int>(DEFAULT_INNER_SIZE.height));
     if (geometry.x != 0 || geometry.y != 0) gtk_window_move(self->window_, geometry.x, geometry.y);
     gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(view));
     self->signals_.push_back(connect_signal(self->window_, "destroy", &on_destroy, self));

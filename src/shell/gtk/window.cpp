@@ -10,7 +10,6 @@
 namespace ostrel::shell::gtk {
 namespace {
 
-constexpr LogicalSize DEFAULT_INNER_SIZE{800, 600};
 constexpr std::string_view PENDING_VIEW_USED =
     "the web view of this new-window request is gone or already in a window";
 
