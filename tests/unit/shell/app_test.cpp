@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -395,18 +396,28 @@ TEST_F(ShellAppTest, EventsFromAnotherThreadReachPagesInOrderWithOneMainThreadTa
   EXPECT_EQ(platform_->delivered.back().second, R"("later")");
 }
 
-TEST_F(ShellAppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwn) {
+TEST_F(ShellAppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwnUnlessLeftOut) {
+  struct Case {
+    const char* label;
+    std::optional<bool> shell_page_scripts;  // unset: the builder's default
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"main", std::nullopt,
+       {"shell script", "one script", "two script", "marker", "context menu"}},
+      {"popup-0", false, {"marker", "context menu"}},
+  };
   const AppHandle app = start();
   platform_->script = "shell script";
-  auto window = WindowBuilder("main", url("https://app.example/"))
-                    .initialization_script("marker")
-                    .initialization_script("context menu")
-                    .build(app);
-  ASSERT_TRUE(window);
-  ASSERT_EQ(platform_->created.size(), 1U);
-  EXPECT_EQ(platform_->created[0]->spec.init_scripts,
-            (std::vector<std::string>{"shell script", "one script", "two script", "marker",
-                                      "context menu"}));
+  for (const auto& c : cases) {
+    WindowBuilder builder(c.label, url("https://app.example/"));
+    if (c.shell_page_scripts) builder.shell_page_scripts(*c.shell_page_scripts);
+    auto window =
+        builder.initialization_script("marker").initialization_script("context menu").build(app);
+    ASSERT_TRUE(window) << c.label;
+    EXPECT_EQ(platform_->created.back()->spec.init_scripts, c.expected) << c.label;
+  }
+  EXPECT_EQ(platform_->created.size(), std::size(cases));
 }
 
 TEST_F(ShellAppTest, WindowCreatedHooksRunBeforeTheWindowIsShownAndFocused) {
