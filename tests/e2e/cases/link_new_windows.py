@@ -13,10 +13,6 @@ from harness.session import wait_until
 OPEN_URL = "plugin:opener|open_url"
 
 
-def new_window(app, known, what):
-    return wait_until(lambda: next((w for w in app.windows() if w not in known), None), 15, what)
-
-
 def link_click(session, link_id):
     return session.host.wait_result_matching("link-click", lambda v: v["id"] == link_id,
                                               f"the click on {link_id}")
@@ -36,7 +32,7 @@ def run(session, program):
 
     # Sized: a popup of the requested inner size; its title follows the page's, then empties.
     click(session, main, at["sized"])
-    first = new_window(app, [main], "the first popup")
+    first = app.wait_new_window([main], "the first popup")
     report = session.host.wait_result_matching("popup", lambda v: v["n"] == "1", "popup 1")
     assert report == {"n": "1", "width": 500, "height": 400, "hasOpener": True}, report
     assert session.size(first) == (500, 400)
@@ -49,7 +45,7 @@ def run(session, program):
 
     # A second sized request with a position: another popup, where it was asked to be.
     click(session, main, at["sized-again"])
-    second = new_window(app, [main, first], "the second popup")
+    second = app.wait_new_window([main, first], "the second popup")
     report = session.host.wait_result_matching("popup", lambda v: v["n"] == "2", "popup 2")
     assert (report["width"], report["height"]) == (420, 300), report
     x, y, width, height = session.geometry(second)

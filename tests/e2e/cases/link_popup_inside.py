@@ -18,10 +18,6 @@ def click_in(session, window, point):
               str(int(point["y"])), "click", "1")
 
 
-def new_window(app, known, what):
-    return wait_until(lambda: next((w for w in app.windows() if w not in known), None), 15, what)
-
-
 def run(session, program):
     handler = DefaultHandler(session, ["x-scheme-handler/https", "x-scheme-handler/mailto"])
     session.host.root_page = "links/popup_opener.html"
@@ -29,7 +25,7 @@ def run(session, program):
         app = session.start(program)
         main = app.wait_window(PAGE_DEADLINE)
         click(session, main, session.host.wait_result("layout", PAGE_DEADLINE))
-        popup = new_window(app, [main], "the popup")
+        popup = app.wait_new_window([main], "the popup")
 
         report = session.host.wait_result("popup", PAGE_DEADLINE)
         assert (report["desktop"], report["shell"]) == ("undefined", "undefined"), report
@@ -41,7 +37,7 @@ def run(session, program):
 
         click_in(session, popup, report["rects"]["child"])
         assert session.host.wait_result("child-opened") == {"handle": True}
-        child = new_window(app, [main, popup], "the popup's own window")
+        child = app.wait_new_window([main, popup], "the popup's own window")
         arrived = session.host.wait_result("arrived")
         assert arrived == {"via": "popup-child", "framed": False}, arrived
         session.screenshot("popup-and-its-window")

@@ -61,6 +61,11 @@ class Program:
     def wait_window(self, timeout=20):
         return wait_until(lambda: (self.windows() or [None])[0], timeout, "a visible window")
 
+    def wait_new_window(self, known, what, timeout=15):
+        """A visible window of the program that is not among the known ones."""
+        return wait_until(lambda: next((w for w in self.windows() if w not in known), None),
+                          timeout, what)
+
     def wait_exit(self, timeout=15):
         try:
             return self.process.wait(scaled(timeout))
