@@ -64,7 +64,7 @@ tl::expected<StagedFile, std::string> StagedFile::stage(const std::filesystem::p
     return tl::unexpected(file_error(CANNOT_WRITE, temporary));
   }
   if (auto written = write_all(file, content); !written) {
-    return tl::unexpected(std::string(CANNOT_WRITE) + " " + temporary + ": " + written.error());
+    return tl::unexpected(file_error(CANNOT_WRITE, temporary, written.error()));
   }
   // Closing can report a delayed write error.
   if (::fsync(file.get()) != 0 || ::close(file.release()) != 0) {

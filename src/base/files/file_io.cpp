@@ -51,8 +51,13 @@ tl::expected<std::optional<std::string>, std::string> read_file_if_present(
   }
 }
 
+std::string file_error(std::string_view what, const std::filesystem::path& path,
+                       std::string_view reason) {
+  return fmt::format("{} {}: {}", what, path.string(), reason);
+}
+
 std::string file_error(std::string_view what, const std::filesystem::path& path) {
-  return fmt::format("{} {}: {}", what, path.string(), system_error_text(errno));
+  return file_error(what, path, system_error_text(errno));
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {

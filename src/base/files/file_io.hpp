@@ -20,7 +20,10 @@ tl::expected<void, std::string> write_all(const UniqueFd& file,
 tl::expected<std::optional<std::string>, std::string> read_file_if_present(
     const std::filesystem::path& path);
 
-// "what path: reason (os error N)" for the current errno.
+// "what path: reason".
+std::string file_error(std::string_view what, const std::filesystem::path& path,
+                       std::string_view reason);
+// The same with the current errno's reason, "... (os error N)".
 std::string file_error(std::string_view what, const std::filesystem::path& path);
 
 // The bytes of a text, for the writers above.

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view RANDOM_PLACEHOLDER = "XXXXXX";
 constexpr std::string_view CANNOT_CREATE_FOLDER = "cannot create the update folder";
 constexpr std::string_view CANNOT_CREATE_FILE = "cannot create the installer file";
-constexpr std::string_view CANNOT_WRITE_FILE = "cannot write the installer file {}: {}";
+constexpr std::string_view CANNOT_WRITE_FILE = "cannot write the installer file";
 constexpr std::string_view NO_INSTALLER_IN_ARCHIVE =
     "the update archive holds no file with the extension exe or msi";
 constexpr std::string_view CANNOT_LIST_FOLDER = "cannot list the update folder";
@@ -64,7 +64,7 @@ tl::expected<std::filesystem::path, std::string> write_installer_file(
   }
   if (!written) {
     ::unlink(pattern.c_str());
-    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_WRITE_FILE), pattern, written.error()));
+    return tl::unexpected(base::file_error(CANNOT_WRITE_FILE, pattern, written.error()));
   }
   return std::filesystem::path(pattern);
 }
@@ -85,8 +85,7 @@ tl::expected<std::filesystem::path, std::string> unpack_installer_archive(
     }
   }
   if (error) {
-    return tl::unexpected(
-        fmt::format("{} {}: {}", CANNOT_LIST_FOLDER, folder.string(), error.message()));
+    return tl::unexpected(base::file_error(CANNOT_LIST_FOLDER, folder, error.message()));
   }
   return tl::unexpected(std::string(NO_INSTALLER_IN_ARCHIVE));
 }

@@ -61,9 +61,9 @@ tl::expected<void, std::string> extract_file(zip_t* archive, zip_uint64_t index,
           fmt::format(fmt::runtime(BAD_ENTRY), name, zip_file_strerror(entry.get())));
     }
     if (read == 0) break;
-    if (auto written = base::write_all(file, std::span(buffer.data(), static_cast<std::size_t>(read)));
-        !written) {
-      return tl::unexpected(base::file_error(CANNOT_CREATE, target) + ": " + written.error());
+    const std::span<const std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(read));
+    if (auto written = base::write_all(file, chunk); !written) {
+      return tl::unexpected(base::file_error(CANNOT_CREATE, target, written.error()));
     }
   }
   return {};
@@ -114,8 +114,7 @@ tl::expected<void, std::string> unpack_zip(const std::filesystem::path& folder,
     std::error_code created;
     std::filesystem::create_directories(is_folder ? target : target.parent_path(), created);
     if (created) {
-      return tl::unexpected(
-          fmt::format("{} {}: {}", CANNOT_CREATE, target.string(), created.message()));
+      return tl::unexpected(base::file_error(CANNOT_CREATE, target, created.message()));
     }
     if (is_folder) continue;
     if (auto extracted = extract_file(archive.get(), index, name, target); !extracted) {
