@@ -21,11 +21,6 @@ constexpr std::string_view CANNOT_WRITE = "cannot write";
 constexpr std::string_view CANNOT_REPLACE = "cannot replace";
 constexpr std::string_view TEMPORARY_SUFFIX = ".XXXXXX";
 
-std::filesystem::path folder_of(const std::filesystem::path& target) {
-  const std::filesystem::path folder = target.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
 mode_t mode_for(const std::filesystem::path& target, FileMode mode) {
   struct stat existing {};
   if (mode.keep_existing && ::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;

@@ -60,6 +60,11 @@ std::string file_error(std::string_view what, const std::filesystem::path& path)
   return file_error(what, path, system_error_text(errno));
 }
 
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }

@@ -29,4 +29,7 @@ std::string file_error(std::string_view what, const std::filesystem::path& path)
 // The bytes of a text, for the writers above.
 std::span<const std::uint8_t> bytes_of(std::string_view text);
 
+// The folder the file is in; "." for a bare name.
+std::filesystem::path folder_of(const std::filesystem::path& file);
+
 }  // namespace ostrel::base
