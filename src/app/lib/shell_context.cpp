@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/context/gate.hpp"
-#include "app/main_window/app_url.hpp"
 #include "app/context/trusted_certificate.hpp"
+#include "app/main_window/app_url.hpp"
 
 namespace ostrel::app {
 

@@ -403,7 +403,8 @@ TEST_F(ShellAppTest, WindowsGetTheShellScriptThenComponentScriptsThenTheirOwnUnl
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"main", std::nullopt,
+      {"main",
+       std::nullopt,
        {"shell script", "one script", "two script", "marker", "context menu"}},
       {"popup-0", false, {"marker", "context menu"}},
   };
