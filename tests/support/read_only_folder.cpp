@@ -41,6 +41,10 @@ ReadOnlyFolder::ReadOnlyFolder(const std::filesystem::path& path,
   }
 }
 
+std::string ReadOnlyFolder::refusal() const {
+  return mounted_ ? "Read-only file system (os error 30)" : "Permission denied (os error 13)";
+}
+
 ReadOnlyFolder::~ReadOnlyFolder() {
   if (mounted_) {
     ::umount2(path_.c_str(), MNT_DETACH);

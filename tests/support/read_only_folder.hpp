@@ -25,6 +25,9 @@ class ReadOnlyFolder {
   // then has nothing to try.
   const std::optional<std::string>& unavailable() const { return unavailable_; }
 
+  // The system's reason for refusing to create a file here, as an error text gives it.
+  std::string refusal() const;
+
  private:
   std::filesystem::path path_;
   bool mounted_ = false;

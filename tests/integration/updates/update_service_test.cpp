@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -243,9 +242,8 @@ TEST_F(UpdateService, AnInstallationThatCannotBeUpdatedIsNeitherDownloadedNorOff
   };
   const std::vector<Install> installs = {
       {read_only / "ostrel-desktop",
-       "the folder " + read_only.path().string() + " of the executable is not writable by this "
-       "user: " + (::geteuid() == 0 ? "Read-only file system (os error 30)"
-                                    : "Permission denied (os error 13)")},
+       "the folder " + read_only.path().string() +
+           " of the executable is not writable by this user: " + read_only.refusal()},
       {not_a_file, "the executable " + not_a_file.string() + " is not a regular file"},
       {"", "the running executable's path is unknown"}};
   offer_release();
@@ -258,8 +256,7 @@ TEST_F(UpdateService, AnInstallationThatCannotBeUpdatedIsNeitherDownloadedNorOff
     warnings.push_back("update check failed: this installation cannot be updated: " + install.why);
   }
   EXPECT_EQ(capture.texts(LOG), warnings);
-  EXPECT_EQ(server().requested_paths(),
-            std::vector<std::string>(installs.size(), "/latest.json"));
+  EXPECT_EQ(server().requested_paths(), std::vector<std::string>(installs.size(), "/latest.json"));
   EXPECT_TRUE(boxes_->shown.empty());
   EXPECT_EQ(testing::read_file(read_only / "ostrel-desktop"), "the old program");
 }

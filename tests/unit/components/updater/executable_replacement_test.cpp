@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/read_only_folder.hpp"
 #include "support/scratch_folder.hpp"
@@ -26,19 +25,18 @@ TEST(ExecutableReplacement, OnlyARegularFileInAWritableFolderCanBeReplaced) {
   };
   std::vector<Case> cases = {
       {folder / "program", ""},
-      {folder / "folder", "the executable " + (folder / "folder").string() +
-                              " is not a regular file"},
+      {folder / "folder",
+       "the executable " + (folder / "folder").string() + " is not a regular file"},
       {folder / "fifo", "the executable " + (folder / "fifo").string() + " is not a regular file"},
       {folder / "link", "the executable " + (folder / "link").string() + " is not a regular file"},
       {folder / "missing", "cannot read the executable " + (folder / "missing").string() +
                                ": No such file or directory (os error 2)"},
   };
   if (!read_only.unavailable()) {
-    cases.push_back({read_only / "program",
-                     "the folder " + read_only.path().string() +
-                         " of the executable is not writable by this user: " +
-                         (::geteuid() == 0 ? "Read-only file system (os error 30)"
-                                           : "Permission denied (os error 13)")});
+    cases.push_back(
+        {read_only / "program",
+         "the folder " + read_only.path().string() +
+             " of the executable is not writable by this user: " + read_only.refusal()});
   }
   for (const Case& replaceable : cases) {
     SCOPED_TRACE(replaceable.executable);
