@@ -51,11 +51,10 @@ tl::expected<std::shared_ptr<BridgeRunning>, BridgeError> start_bridge(AgentBrid
   base::ChildProcess child = std::move(*spawned);
   base::UniqueFd output = child.take_stdout();
   base::UniqueFd error_output = child.take_stderr();
-  base::UniqueFd input = child.take_stdin();
 
   const std::uint64_t stamp = bridge.generation->fetch_add(1) + 1;
   bridge.pending->open_output(stamp);
-  auto process = std::make_shared<BridgeRunning>(std::move(child), std::move(input), stamp);
+  auto process = std::make_shared<BridgeRunning>(std::move(child), stamp);
   // Only start_bridge changes the counter, under the bridge lock, so a start whose readers
   // cannot run can put it back.
   const auto give_up = [&](const std::string& reason) {

@@ -7,11 +7,10 @@
 
 namespace ostrel::app {
 
-BridgeRunning::BridgeRunning(base::ChildProcess child, base::UniqueFd input,
-                             std::uint64_t generation) noexcept
+BridgeRunning::BridgeRunning(base::ChildProcess child, std::uint64_t generation) noexcept
     : pid_(child.id()),
       generation_(generation),
-      input_(std::move(input)),
+      input_(child.take_stdin()),
       child_(std::move(child)) {}
 
 BridgeRunning::~BridgeRunning() {

@@ -31,7 +31,8 @@ inline constexpr std::chrono::milliseconds BRIDGE_WRITE_LIMIT = std::chrono::sec
 // output can no longer be heard.
 class BridgeRunning {
  public:
-  BridgeRunning(base::ChildProcess child, base::UniqueFd input, std::uint64_t generation) noexcept;
+  // Takes the write end of the child's input from it.
+  BridgeRunning(base::ChildProcess child, std::uint64_t generation) noexcept;
   BridgeRunning(const BridgeRunning&) = delete;
   BridgeRunning& operator=(const BridgeRunning&) = delete;
   // A companion dropped unstopped is killed: nothing of it may outlive its record.
