@@ -7,7 +7,7 @@ import json
 import os
 import time
 
-from harness.page_calls import program_with_companion
+from harness.page_calls import process_alive, program_with_companion
 from harness.session import wait_until
 
 MISSING = {"code": "unavailable",
@@ -46,14 +46,6 @@ def answer(session, window, *keys):
             session.x("xdotool", "type", "--delay", "20", key[len("type:"):])
         else:
             session.x("xdotool", "key", key)
-
-
-def process_alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().split(") ", 1)[1][0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def run(session, program):

@@ -6,16 +6,8 @@ waiting on the companion."""
 import os
 import signal
 
-from harness.page_calls import PAGE_DEADLINE, program_with_companion
+from harness.page_calls import PAGE_DEADLINE, process_alive, program_with_companion
 from harness.session import wait_until
-
-
-def process_alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().split(") ", 1)[1][0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def close_window(session, app, main):

@@ -9,7 +9,7 @@ import signal
 import time
 
 from harness.desktop_actions import click
-from harness.page_calls import program_with_companion
+from harness.page_calls import process_alive, program_with_companion
 from harness.program_files import read_window_state, window_state_path
 from harness.session import wait_until
 
@@ -20,14 +20,6 @@ REQUESTS = [
     (signal.SIGHUP, (310, 230), (1100, 740)),
 ]
 EXIT_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
-
-
-def process_alive(pid):
-    try:
-        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
-            return f.read().split(") ", 1)[1][0] != "Z"
-    except FileNotFoundError:
-        return False
 
 
 def signal_sets(pid):

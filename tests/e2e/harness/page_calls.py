@@ -1,5 +1,6 @@
-"""What the page-call cases share: the other origins their pages reach, and a program folder
-with the test companion installed beside the program as its agent bridge."""
+"""What the page-call cases share: the other origins their pages reach, a program folder with
+the test companion installed beside the program as its agent bridge, and whether a process
+(such as that companion) still runs."""
 
 import os
 import shutil
@@ -42,3 +43,12 @@ def program_with_companion(session, program):
                     os.path.join(folder, "icons"))
     shutil.copy2(companion, os.path.join(folder, "ostrel-agent-bridge"))
     return copy
+
+
+def process_alive(pid):
+    """True while the process exists and has not ended (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().split(") ", 1)[1][0] != "Z"
+    except FileNotFoundError:
+        return False
