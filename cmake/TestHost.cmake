@@ -4,8 +4,8 @@
 option(OSTREL_E2E "Build the test configuration: a local hosted host and a generated certificate"
        OFF)
 set(OSTREL_E2E_HOST "127.0.0.1" CACHE STRING "Address of the local test host")
-# Below the kernel's ephemeral range (32768 and up by default), so that no outgoing connection of
-# the machine can hold it; the cases also bind the next hundred and first ports above it.
+# Below the kernel's ephemeral port range, so that no outgoing connection of the machine can
+# hold it; the cases also bind the next hundred and first ports above it.
 set(OSTREL_E2E_PORT "27443" CACHE STRING "Port of the local test host; compiled into the program")
 
 if(OSTREL_E2E)
