@@ -2,7 +2,6 @@
 command."""
 
 from harness.page_calls import PAGE_DEADLINE
-from harness.session import wait_until
 
 KEYS = ["desktop_notify", "ai_bridge_info", "plugin:event|listen",
         "plugin:window|start_dragging", "plugin:app|version"]
@@ -17,8 +16,7 @@ def run(session, program):
     x, y = session.content_origin(main)
     session.x("xdotool", "mousemove", str(int(x + button["x"])), str(int(y + button["y"])),
               "click", "1")
-    popup = wait_until(lambda: next((w for w in app.windows() if w != main), None), 15,
-                       "the popup window")
+    popup = app.wait_new_window([main], "the popup window")
     found = session.host.wait_result("popup", PAGE_DEADLINE)
     assert found == {key: {"status": 403, "value": f"Command {key} not allowed by ACL"}
                      for key in KEYS}, found

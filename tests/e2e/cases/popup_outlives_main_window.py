@@ -13,8 +13,7 @@ def run(session, program):
     main = app.wait_window()
     at = session.host.wait_result("layout")["rects"]
     click(session, main, at["sized"])
-    popup = wait_until(lambda: next((w for w in app.windows() if w != main), None), 15,
-                       "the popup")
+    popup = app.wait_new_window([main], "the popup")
     session.host.wait_result("popup")
 
     session.close(main)
