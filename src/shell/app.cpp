@@ -27,7 +27,7 @@ void App::run(RunEventCallback callback) {
       [this, &core] {
         if (core.setup) {
           if (auto done = core.setup(*this); !done) {
-            fatal(fmt::format(fmt::runtime(SETUP_FAILED), done.error()));
+            fatal(fmt::format(SETUP_FAILED, done.error()));
           }
         }
         core.deliver(handle_, RunEvent::ready);
@@ -71,8 +71,7 @@ Result<App> Builder::build(ShellContext context, std::unique_ptr<Platform> platf
   for (const auto& component : core->components) {
     auto outcome = component->initialise(app);
     if (!outcome) {
-      return tl::unexpected(
-          fmt::format(fmt::runtime(COMPONENT_INIT_FAILED), component->name(), outcome.error()));
+      return tl::unexpected(fmt::format(COMPONENT_INIT_FAILED, component->name(), outcome.error()));
     }
     if (*outcome == InitOutcome::exit_process) end_process(0);
   }

@@ -95,7 +95,7 @@ void AppHandle::restart() const {
   std::vector<std::string> args = core_->args;
   if (args.empty()) args.push_back(core_->executable.string());
   const std::string error = exec_process(core_->executable, args);
-  fatal(fmt::format(fmt::runtime(RESTART_FAILED), core_->executable.string(), error));
+  fatal(fmt::format(RESTART_FAILED, core_->executable.string(), error));
 }
 
 void AppHandle::dispatch(Invoke invoke) const {
@@ -116,7 +116,7 @@ void AppHandle::dispatch(Invoke invoke) const {
   } else if (core_->dispatch && core_->dispatch(invoke)) {
     return;
   }
-  invoke.reply.reject(fmt::format(fmt::runtime(COMMAND_NOT_FOUND), command));
+  invoke.reply.reject(fmt::format(COMMAND_NOT_FOUND, command));
 }
 
 bool AppHandle::admits(const GateRequest& request) const {

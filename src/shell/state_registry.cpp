@@ -28,11 +28,11 @@ std::shared_ptr<void> StateRegistry::find(std::type_index type) const {
 }
 
 void StateRegistry::fatal_already_managed(const std::type_info& type) {
-  fatal(fmt::format(fmt::runtime(STATE_ALREADY_MANAGED), type_name(type)));
+  fatal(fmt::format(STATE_ALREADY_MANAGED, type_name(type)));
 }
 
 void StateRegistry::fatal_not_managed(const std::type_info& type) {
-  fatal(fmt::format(fmt::runtime(STATE_NOT_MANAGED), type_name(type)));
+  fatal(fmt::format(STATE_NOT_MANAGED, type_name(type)));
 }
 
 }  // namespace ostrel::shell

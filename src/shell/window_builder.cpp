@@ -98,7 +98,7 @@ Result<std::shared_ptr<Window>> WindowBuilder::build(const AppHandle& app) {
   OSTREL_ASSERT_MAIN_THREAD();
   if (spec_.label.empty()) return tl::unexpected(std::string(WINDOW_LABEL_EMPTY));
   if (app.window(spec_.label)) {
-    return tl::unexpected(fmt::format(fmt::runtime(WINDOW_LABEL_TAKEN), spec_.label));
+    return tl::unexpected(fmt::format(WINDOW_LABEL_TAKEN, spec_.label));
   }
   auto window = app.create_window(std::move(spec_));
   if (!window) return window;

@@ -21,11 +21,11 @@ constexpr std::string_view EXPECTED_BOOLEAN = "a boolean";
 constexpr std::string_view EXPECTED_U32 = "u32";
 
 std::string invalid_type(const base::Json& found, std::string_view expected) {
-  return fmt::format(fmt::runtime(INVALID_TYPE), base::describe_json_value(found), expected);
+  return fmt::format(INVALID_TYPE, base::describe_json_value(found), expected);
 }
 
 std::string invalid_value(const base::Json& found, std::string_view expected) {
-  return fmt::format(fmt::runtime(INVALID_VALUE), base::describe_json_value(found), expected);
+  return fmt::format(INVALID_VALUE, base::describe_json_value(found), expected);
 }
 
 }  // namespace
@@ -36,8 +36,7 @@ ArgumentReader::ArgumentReader(std::string_view command, const shell::InvokePayl
 tl::expected<const base::Json*, std::string> ArgumentReader::find(std::string_view key) const {
   const auto* json = std::get_if<base::Json>(&payload_->value);
   if (json == nullptr) {
-    return tl::make_unexpected(
-        invalid_args(key, fmt::format(fmt::runtime(BYTES_PAYLOAD), command_, key)));
+    return tl::make_unexpected(invalid_args(key, fmt::format(BYTES_PAYLOAD, command_, key)));
   }
   if (!json->is_object()) {
     return nullptr;
@@ -54,8 +53,7 @@ tl::expected<const base::Json*, std::string> ArgumentReader::find_required(
   return find(key).and_then(
       [&](const base::Json* value) -> tl::expected<const base::Json*, std::string> {
         if (value == nullptr) {
-          return tl::make_unexpected(
-              invalid_args(key, fmt::format(fmt::runtime(MISSING_KEY), command_, key)));
+          return tl::make_unexpected(invalid_args(key, fmt::format(MISSING_KEY, command_, key)));
         }
         return value;
       });
@@ -124,7 +122,7 @@ tl::expected<std::uint32_t, std::string> ArgumentReader::required_u32(std::strin
 }
 
 std::string ArgumentReader::invalid_args(std::string_view key, std::string_view reason) const {
-  return fmt::format(fmt::runtime(INVALID_ARGS), key, command_, reason);
+  return fmt::format(INVALID_ARGS, key, command_, reason);
 }
 
 }  // namespace ostrel::app

@@ -29,8 +29,7 @@ bool placement_matches(const CommandGrant& grant, const GateRequest& request) {
 }
 
 tl::unexpected<std::string> refuse(const GateRequest& request) {
-  return tl::make_unexpected(
-      fmt::format(fmt::runtime(shell::COMMAND_NOT_ALLOWED), request.command));
+  return tl::make_unexpected(fmt::format(shell::COMMAND_NOT_ALLOWED, request.command));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::optional<shell::Icon> load_default_window_icon(const std::filesystem::path&
   const auto path = resource_dir / DEFAULT_WINDOW_ICON;
   auto icon = shell::load_icon(path, size);
   if (!icon) {
-    OSTREL_LOG_WARN(base::log::LIB, fmt::runtime(ICON_NOT_LOADED), path.string());
+    OSTREL_LOG_WARN(base::log::LIB, ICON_NOT_LOADED, path.string());
   }
   return icon;
 }
@@ -36,7 +36,7 @@ std::optional<shell::Icon> load_default_window_icon(const std::filesystem::path&
 std::optional<shell::Icon> load_default_window_icon() {
   const auto folder = resource_dir();
   if (!folder) {
-    OSTREL_LOG_WARN(base::log::LIB, fmt::runtime(NO_RESOURCE_DIR), folder.error());
+    OSTREL_LOG_WARN(base::log::LIB, NO_RESOURCE_DIR, folder.error());
     return std::nullopt;
   }
   return load_default_window_icon(*folder, STANDARD_ICON_SIZE);

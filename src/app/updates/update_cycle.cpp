@@ -26,7 +26,7 @@ struct DownloadedUpdate {
 };
 
 void log_failure(const std::string& error) {
-  OSTREL_LOG_WARN(base::log::UPDATES, fmt::runtime(UPDATE_CHECK_FAILED), error);
+  OSTREL_LOG_WARN(base::log::UPDATES, UPDATE_CHECK_FAILED, error);
 }
 
 // Builder, endpoint override, check, whether the update can be installed here, download: absent
@@ -55,7 +55,7 @@ tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
     return tl::unexpected(installable.error());
   }
 
-  OSTREL_LOG_INFO(base::log::UPDATES, fmt::runtime(DOWNLOADING_UPDATE), (*found)->version(),
+  OSTREL_LOG_INFO(base::log::UPDATES, DOWNLOADING_UPDATE, (*found)->version(),
                   (*found)->current_version());
   auto bytes = (*found)->download([](std::size_t, std::optional<std::uint64_t>) {}, [] {});
   if (!bytes) return tl::unexpected(bytes.error());

@@ -33,7 +33,7 @@ void show_update_prompt(const shell::AppHandle& app, const std::string& version,
                         std::function<void(bool consent)> answer) {
   auto reply = std::make_shared<ConsentReply>(std::move(answer));
   app.state<components::dialog::Dialogs>()
-      .message_box(fmt::format(fmt::runtime(UPDATE_PROMPT_MESSAGE), version))
+      .message_box(fmt::format(UPDATE_PROMPT_MESSAGE, version))
       .title(std::string(UPDATE_PROMPT_TITLE))
       .buttons(std::string(RESTART_NOW_BUTTON), std::string(LATER_BUTTON))
       .show([reply](bool restart_now) { reply->send(restart_now); });

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fmt/core.h>
+
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #ifndef SPDLOG_ACTIVE_LEVEL
 #define SPDLOG_ACTIVE_LEVEL SPDLOG_LEVEL_TRACE
@@ -24,10 +27,19 @@ spdlog::logger& logger(std::string_view target);
 void add_sink(std::shared_ptr<spdlog::sinks::sink> sink);
 void remove_sink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
+// The format is checked against the arguments when the program is built, also when there are
+// none: a field with no argument, or a specification its argument cannot take, stops the build.
+template <typename... Args>
+void write(std::string_view target, spdlog::source_loc where, spdlog::level::level_enum level,
+           fmt::format_string<Args...> format, Args&&... args) {
+  logger(target).log(where, level, format, std::forward<Args>(args)...);
+}
+
 }  // namespace ostrel::base::log
 
-#define OSTREL_LOG_AT(target, level, ...) \
-  SPDLOG_LOGGER_CALL(&::ostrel::base::log::logger(target), level, __VA_ARGS__)
+#define OSTREL_LOG_AT(target, level, ...)                                                       \
+  ::ostrel::base::log::write(target, ::spdlog::source_loc{__FILE__, __LINE__, SPDLOG_FUNCTION}, \
+                             level, __VA_ARGS__)
 #define OSTREL_LOG_ERROR(target, ...) OSTREL_LOG_AT(target, ::spdlog::level::err, __VA_ARGS__)
 #define OSTREL_LOG_WARN(target, ...) OSTREL_LOG_AT(target, ::spdlog::level::warn, __VA_ARGS__)
 #define OSTREL_LOG_INFO(target, ...) OSTREL_LOG_AT(target, ::spdlog::level::info, __VA_ARGS__)

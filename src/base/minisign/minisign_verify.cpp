@@ -32,8 +32,8 @@ tl::expected<void, std::string> verify(const PublicKey& key, const Signature& si
                                        std::span<const std::uint8_t> file) {
   if (!sodium_ready()) return tl::unexpected(std::string(SODIUM_UNAVAILABLE));
   if (signature.key_id != key.key_id) {
-    return tl::unexpected(fmt::format(fmt::runtime(KEY_ID_MISMATCH),
-                                      format_key_id(signature.key_id), format_key_id(key.key_id)));
+    return tl::unexpected(
+        fmt::format(KEY_ID_MISMATCH, format_key_id(signature.key_id), format_key_id(key.key_id)));
   }
 
   bool file_valid = false;

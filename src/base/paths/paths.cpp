@@ -92,7 +92,7 @@ tl::expected<std::filesystem::path, std::string> app_folder(UserFolder kind,
       name = "cache";
       break;
   }
-  if (!folder) return tl::unexpected(fmt::format(fmt::runtime(NO_USER_FOLDER), name));
+  if (!folder) return tl::unexpected(fmt::format(NO_USER_FOLDER, name));
   return *folder / identifier;
 }
 

@@ -53,7 +53,7 @@ tl::expected<base::Url, std::string> fill_endpoint(const base::Url& endpoint,
   for (const auto& [placeholder, value] : replacements) replace_all(text, placeholder, value);
   auto url = base::Url::parse(text);
   if (!url) {
-    return tl::unexpected(fmt::format(fmt::runtime(BAD_FILLED_ENDPOINT), text, url.error()));
+    return tl::unexpected(fmt::format(BAD_FILLED_ENDPOINT, text, url.error()));
   }
   return url;
 }

@@ -29,12 +29,12 @@ tl::expected<void, std::string> check_replaceable(const std::filesystem::path& e
     return tl::unexpected(base::file_error(CANNOT_READ, executable));
   }
   if (!S_ISREG(status.st_mode)) {
-    return tl::unexpected(fmt::format(fmt::runtime(NOT_A_REGULAR_FILE), executable.string()));
+    return tl::unexpected(fmt::format(NOT_A_REGULAR_FILE, executable.string()));
   }
   const std::filesystem::path folder = base::folder_of(executable);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return tl::unexpected(fmt::format(fmt::runtime(FOLDER_NOT_WRITABLE), folder.string(),
-                                      base::system_error_text(errno)));
+    return tl::unexpected(
+        fmt::format(FOLDER_NOT_WRITABLE, folder.string(), base::system_error_text(errno)));
   }
   return {};
 }

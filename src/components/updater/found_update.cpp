@@ -30,7 +30,7 @@ constexpr std::string_view BAD_PUBLIC_KEY = "the update public key is not valid 
 constexpr std::string_view BAD_SIGNATURE = "the update signature is not valid Base64";
 
 tl::unexpected<std::string> verify_failed(std::string_view reason) {
-  return tl::unexpected(fmt::format(fmt::runtime(VERIFY_FAILED), reason));
+  return tl::unexpected(fmt::format(VERIFY_FAILED, reason));
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ FoundUpdate::FoundUpdate(std::shared_ptr<const UpdaterContext> context, base::Se
 tl::expected<void, std::string> FoundUpdate::check_installable() const {
   const std::filesystem::path& executable = context_->settings.executable;
   if (executable.empty()) {
-    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), NO_EXECUTABLE));
+    return tl::unexpected(fmt::format(CANNOT_BE_UPDATED, NO_EXECUTABLE));
   }
   if (auto replaceable = check_replaceable(executable); !replaceable) {
-    return tl::unexpected(fmt::format(fmt::runtime(CANNOT_BE_UPDATED), replaceable.error()));
+    return tl::unexpected(fmt::format(CANNOT_BE_UPDATED, replaceable.error()));
   }
   return {};
 }
@@ -60,14 +60,14 @@ tl::expected<void, std::string> FoundUpdate::check_installable() const {
 tl::expected<std::vector<std::uint8_t>, std::string> FoundUpdate::download(
     const ChunkCallback& on_chunk, const std::function<void()>& on_finish) const {
   if (download_url_.scheme() != "https") {
-    OSTREL_LOG_WARN(UPDATER_LOG, fmt::runtime(NOT_HTTPS_WARNING), display_url(download_url_));
+    OSTREL_LOG_WARN(UPDATER_LOG, NOT_HTTPS_WARNING, display_url(download_url_));
   }
   auto response =
       http_get({download_url_, std::string(DOWNLOAD_ACCEPT), MAX_DOWNLOAD_SIZE, on_chunk},
                context_->settings.http);
   if (!response) return tl::unexpected(response.error());
   if (response->status < 200 || response->status > 299) {
-    return tl::unexpected(fmt::format(fmt::runtime(DOWNLOAD_FAILED), response->status));
+    return tl::unexpected(fmt::format(DOWNLOAD_FAILED, response->status));
   }
   if (on_finish) on_finish();
   if (auto verified = verify(response->body); !verified) {

@@ -85,7 +85,7 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
                                                  const HttpSettings& settings) {
   const std::string shown = display_url(request.url);
   const auto failed = [&](std::string_view reason) {
-    return tl::unexpected(fmt::format(fmt::runtime(REQUEST_FAILED), shown, reason));
+    return tl::unexpected(fmt::format(REQUEST_FAILED, shown, reason));
   };
   if (!curl_ready()) return failed(CURL_UNAVAILABLE);
   const auto proxy = choose_proxy(request.url);
@@ -132,7 +132,7 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   OSTREL_LOG_DEBUG(UPDATER_LOG, "GET {}{}", shown, *proxy ? " through a proxy" : "");
   const CURLcode result = curl_easy_perform(handle);
   if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
-    return tl::unexpected(fmt::format(fmt::runtime(BODY_TOO_LARGE), shown, request.max_body_size));
+    return tl::unexpected(fmt::format(BODY_TOO_LARGE, shown, request.max_body_size));
   }
   if (transfer.out_of_memory) return failed(OUT_OF_MEMORY);
   if (result != CURLE_OK) {

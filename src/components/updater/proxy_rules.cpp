@@ -127,9 +127,9 @@ tl::expected<std::string, std::string> normalize_proxy(std::string_view proxy) {
   std::string text(trim(proxy));
   if (text.find("://") == std::string::npos) text = "http://" + text;
   const auto url = base::Url::parse(text);
-  if (!url) return tl::unexpected(fmt::format(fmt::runtime(BAD_PROXY), url.error()));
+  if (!url) return tl::unexpected(fmt::format(BAD_PROXY, url.error()));
   if (std::find(PROXY_SCHEMES.begin(), PROXY_SCHEMES.end(), url->scheme()) == PROXY_SCHEMES.end()) {
-    return tl::unexpected(fmt::format(fmt::runtime(UNSUPPORTED_PROXY), url->scheme()));
+    return tl::unexpected(fmt::format(UNSUPPORTED_PROXY, url->scheme()));
   }
   return text;
 }

@@ -23,7 +23,7 @@ constexpr std::string_view NO_PLATFORM_ENTRY =
     "the release feed has no entry for this platform; tried {}";
 
 tl::unexpected<std::string> unreadable(std::string_view reason) {
-  return tl::unexpected(fmt::format(fmt::runtime(UNREADABLE), reason));
+  return tl::unexpected(fmt::format(UNREADABLE, reason));
 }
 
 const base::Json* member(const base::Json& object, std::string_view key) {
@@ -37,7 +37,7 @@ tl::expected<std::optional<std::string>, std::string> optional_text(const base::
   const base::Json* value = member(object, key);
   if (value == nullptr || value->is_null()) return std::nullopt;
   if (!value->is_string()) {
-    return tl::unexpected(fmt::format(fmt::runtime(FIELD_NOT_TEXT_OR_NULL), key));
+    return tl::unexpected(fmt::format(FIELD_NOT_TEXT_OR_NULL, key));
   }
   return value->get<std::string>();
 }
@@ -45,8 +45,8 @@ tl::expected<std::optional<std::string>, std::string> optional_text(const base::
 tl::expected<std::string, std::string> required_text(const base::Json& object,
                                                      std::string_view key) {
   const base::Json* value = member(object, key);
-  if (value == nullptr) return tl::unexpected(fmt::format(fmt::runtime(FIELD_NOT_SET), key));
-  if (!value->is_string()) return tl::unexpected(fmt::format(fmt::runtime(FIELD_NOT_TEXT), key));
+  if (value == nullptr) return tl::unexpected(fmt::format(FIELD_NOT_SET, key));
+  if (!value->is_string()) return tl::unexpected(fmt::format(FIELD_NOT_TEXT, key));
   return value->get<std::string>();
 }
 
@@ -58,7 +58,7 @@ tl::expected<ReleaseDownload, std::string> read_download(const base::Json& objec
   auto url = base::Url::parse(*url_text);
   if (!url) {
     return tl::unexpected(
-        fmt::format(fmt::runtime(BAD_URL), base::write_json(base::Json(*url_text)), url.error()));
+        fmt::format(BAD_URL, base::write_json(base::Json(*url_text)), url.error()));
   }
   return ReleaseDownload{std::move(*url), std::move(*signature)};
 }
@@ -68,11 +68,11 @@ tl::expected<std::map<std::string, ReleaseDownload>, std::string> read_platforms
   std::map<std::string, ReleaseDownload> downloads;
   for (const auto& [key, entry] : platforms.items()) {
     if (!entry.is_object()) {
-      return tl::unexpected(fmt::format(fmt::runtime(PLATFORM_NOT_OBJECT), key));
+      return tl::unexpected(fmt::format(PLATFORM_NOT_OBJECT, key));
     }
     auto download = read_download(entry);
     if (!download) {
-      return tl::unexpected(fmt::format(fmt::runtime(PLATFORM_FIELD), key, download.error()));
+      return tl::unexpected(fmt::format(PLATFORM_FIELD, key, download.error()));
     }
     downloads.emplace(key, std::move(*download));
   }
@@ -86,8 +86,7 @@ tl::expected<base::SemVer, std::string> read_version(const base::Json& document)
   const base::Json* value = version != nullptr ? version : name;
   if (value == nullptr) return tl::unexpected(std::string(NO_VERSION));
   if (!value->is_string()) {
-    return tl::unexpected(
-        fmt::format(fmt::runtime(FIELD_NOT_TEXT), version != nullptr ? "version" : "name"));
+    return tl::unexpected(fmt::format(FIELD_NOT_TEXT, version != nullptr ? "version" : "name"));
   }
   return parse_release_version(value->get<std::string>());
 }
@@ -114,8 +113,7 @@ tl::expected<ReleaseFeed, std::string> read_release_feed(const base::Json& docum
   auto pub_date = optional_text(document, "pub_date");
   if (!pub_date) return unreadable(pub_date.error());
   if (*pub_date && !is_rfc3339_date_time(**pub_date)) {
-    return unreadable(
-        fmt::format(fmt::runtime(BAD_PUB_DATE), base::write_json(base::Json(**pub_date))));
+    return unreadable(fmt::format(BAD_PUB_DATE, base::write_json(base::Json(**pub_date))));
   }
   feed.pub_date = std::move(*pub_date);
 
@@ -145,7 +143,7 @@ tl::expected<ReleaseDownload, std::string> select_download(const ReleaseFeed& fe
     if (!tried.empty()) tried += ", ";
     tried += "\"" + key + "\"";
   }
-  return tl::unexpected(fmt::format(fmt::runtime(NO_PLATFORM_ENTRY), tried));
+  return tl::unexpected(fmt::format(NO_PLATFORM_ENTRY, tried));
 }
 
 }  // namespace ostrel::components::updater

@@ -27,8 +27,7 @@ tl::expected<void, std::string> check_signed_version(std::string_view trusted_co
     if (field.starts_with(VERSION_FIELD)) {
       const std::string_view signed_version = field.substr(VERSION_FIELD.size());
       if (!names_version(signed_version, release_version)) {
-        return tl::unexpected(
-            fmt::format(fmt::runtime(OTHER_VERSION), signed_version, release_version));
+        return tl::unexpected(fmt::format(OTHER_VERSION, signed_version, release_version));
       }
     }
     if (tab == std::string_view::npos) return {};

@@ -52,7 +52,7 @@ tl::expected<std::optional<FoundUpdate>, std::string> Updater::check() const {
                                 response->body.size());
     const auto document = base::read_json(body);
     if (!document) {
-      return tl::unexpected(fmt::format(fmt::runtime(NOT_JSON), shown, document.error()));
+      return tl::unexpected(fmt::format(NOT_JSON, shown, document.error()));
     }
     auto read = read_release_feed(*document);
     if (!read) {

@@ -27,7 +27,7 @@ tl::expected<void, std::string> UpdaterBuilder::endpoints(std::vector<base::Url>
   const auto insecure = std::find_if(endpoints.begin(), endpoints.end(),
                                      [](const base::Url& url) { return url.scheme() != "https"; });
   if (insecure != endpoints.end()) {
-    return tl::unexpected(fmt::format(fmt::runtime(NOT_HTTPS), display_url(*insecure)));
+    return tl::unexpected(fmt::format(NOT_HTTPS, display_url(*insecure)));
   }
   context_.settings.endpoints = std::move(endpoints);
   return {};

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view INVALID_CONFIG = "invalid updater configuration: {}";
 
 tl::unexpected<std::string> invalid(std::string_view reason) {
-  return tl::unexpected(fmt::format(fmt::runtime(INVALID_CONFIG), reason));
+  return tl::unexpected(fmt::format(INVALID_CONFIG, reason));
 }
 
 tl::expected<InstallMode, std::string> read_install_mode(const base::Json& config) {

@@ -48,7 +48,7 @@ tl::expected<void, std::string> extract_file(zip_t* archive, zip_uint64_t index,
                                              const std::filesystem::path& target) {
   const std::unique_ptr<zip_file_t, ZipFileClose> entry(zip_fopen_index(archive, index, 0));
   if (!entry) {
-    return tl::unexpected(fmt::format(fmt::runtime(BAD_ENTRY), name, zip_strerror(archive)));
+    return tl::unexpected(fmt::format(BAD_ENTRY, name, zip_strerror(archive)));
   }
   const base::UniqueFd file(
       ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
@@ -57,8 +57,7 @@ tl::expected<void, std::string> extract_file(zip_t* archive, zip_uint64_t index,
   while (true) {
     const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
     if (read < 0) {
-      return tl::unexpected(
-          fmt::format(fmt::runtime(BAD_ENTRY), name, zip_file_strerror(entry.get())));
+      return tl::unexpected(fmt::format(BAD_ENTRY, name, zip_file_strerror(entry.get())));
     }
     if (read == 0) break;
     const std::span<const std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(read));
@@ -89,14 +88,14 @@ tl::expected<void, std::string> unpack_zip(const std::filesystem::path& folder,
   if (source == nullptr) {
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return tl::unexpected(fmt::format(fmt::runtime(NOT_AN_ARCHIVE), reason));
+    return tl::unexpected(fmt::format(NOT_AN_ARCHIVE, reason));
   }
   const std::unique_ptr<zip_t, ZipClose> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
   if (!archive) {
     zip_source_free(source);
     const std::string reason = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return tl::unexpected(fmt::format(fmt::runtime(NOT_AN_ARCHIVE), reason));
+    return tl::unexpected(fmt::format(NOT_AN_ARCHIVE, reason));
   }
   zip_error_fini(&error);
 
@@ -106,7 +105,7 @@ tl::expected<void, std::string> unpack_zip(const std::filesystem::path& folder,
     const char* raw_name = zip_get_name(archive.get(), index, 0);
     const std::string_view name = raw_name != nullptr ? raw_name : "";
     if (!is_contained_entry_name(name)) {
-      return tl::unexpected(fmt::format(fmt::runtime(ESCAPING_ENTRY), name));
+      return tl::unexpected(fmt::format(ESCAPING_ENTRY, name));
     }
     std::filesystem::path target = folder;
     for (const auto& part : entry_parts(name)) target /= part;

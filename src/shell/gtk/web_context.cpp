@@ -21,7 +21,7 @@ Result<void> trust_test_certificate(WebKitWebContext* web_context,
     std::string reason = error != nullptr ? error->message : "unknown error";
     g_clear_error(&error);
     return tl::unexpected(
-        fmt::format(fmt::runtime(TEST_CERTIFICATE_UNREADABLE), trusted.pem_file.string(), reason));
+        fmt::format(TEST_CERTIFICATE_UNREADABLE, trusted.pem_file.string(), reason));
   }
   webkit_web_context_allow_tls_certificate_for_host(web_context, certificate.get(),
                                                     trusted.host.c_str());

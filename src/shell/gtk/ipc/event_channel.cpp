@@ -42,7 +42,7 @@ Result<GObjectPtr<GInputStream>> EventChannel::open_stream() {
   OSTREL_ASSERT_MAIN_THREAD();
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) {
-    return tl::unexpected(fmt::format(fmt::runtime(NO_STREAM), base::system_error_text(errno)));
+    return tl::unexpected(fmt::format(NO_STREAM, base::system_error_text(errno)));
   }
   stop_watching();
   // Lines the previous stream did not take may end half-written; the new one starts clean.

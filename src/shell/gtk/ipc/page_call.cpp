@@ -32,7 +32,7 @@ bool admitted(const AppHandle& app, std::string_view command, const Caller& call
 }
 
 std::string refusal(std::string_view command) {
-  return base::write_json(fmt::format(fmt::runtime(COMMAND_NOT_ALLOWED), command));
+  return base::write_json(fmt::format(COMMAND_NOT_ALLOWED, command));
 }
 
 Result<InvokePayload> read_payload(const SchemeRequest& request, std::string body) {
@@ -40,7 +40,7 @@ Result<InvokePayload> read_payload(const SchemeRequest& request, std::string bod
     return InvokePayload{std::vector<std::uint8_t>(body.begin(), body.end())};
   }
   auto json = base::read_json(body);
-  if (!json) return tl::unexpected(fmt::format(fmt::runtime(ARGS_NOT_JSON), json.error()));
+  if (!json) return tl::unexpected(fmt::format(ARGS_NOT_JSON, json.error()));
   return InvokePayload{std::move(*json)};
 }
 
@@ -95,7 +95,7 @@ void handle_call(const AppHandle& app, EventChannels& channels, const Caller& ca
   try {
     dispatch(channels, caller, invoke);
   } catch (const std::exception& error) {
-    reply.reject(fmt::format(fmt::runtime(COMMAND_FAILED), error.what()));
+    reply.reject(fmt::format(COMMAND_FAILED, error.what()));
   }
 }
 

@@ -117,10 +117,10 @@ Result<std::string> SchemeRequest::read_body(std::size_t limit) const {
                                  &error)) {
       std::string reason = error != nullptr ? error->message : "unknown error";
       g_clear_error(&error);
-      return tl::unexpected(fmt::format(fmt::runtime(BODY_UNREADABLE), reason));
+      return tl::unexpected(fmt::format(BODY_UNREADABLE, reason));
     }
     if (body.size() + read > limit) {
-      return tl::unexpected(fmt::format(fmt::runtime(BODY_TOO_LARGE), limit));
+      return tl::unexpected(fmt::format(BODY_TOO_LARGE, limit));
     }
     body.append(chunk.data(), read);
     if (read < chunk.size()) return body;
