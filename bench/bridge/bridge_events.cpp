@@ -10,9 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/agent_bridge/bridge_call.hpp"
-#include "app/agent_bridge/bridge_process.hpp"
-#include "app/agent_bridge/bridge_readers.hpp"
+#include "app/agent_bridge/agent_bridge.hpp"
+#include "app/agent_bridge/bridge_lines.hpp"
 #include "base/json/json.hpp"
 #include "base/process/child_process.hpp"
 #include "bench_figures.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "app/agent_bridge/bridge_readers.hpp"
+#include "app/agent_bridge/bridge_session.hpp"
 #include "app/agent_bridge/pending_calls.hpp"
 #include "base/json/json.hpp"
 #include "bench_figures.hpp"

@@ -8,8 +8,7 @@
 #include <future>
 #include <string>
 
-#include "app/agent_bridge/bridge_call.hpp"
-#include "app/agent_bridge/bridge_process.hpp"
+#include "app/agent_bridge/agent_bridge.hpp"
 #include "base/process/child_process.hpp"
 #include "bench_figures.hpp"
 #include "companion_folder.hpp"

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/agent_bridge/bridge_readers.hpp"
-#include "app/agent_bridge/line_reader.hpp"
+#include "app/agent_bridge/bridge_lines.hpp"
 #include "base/text/utf8.hpp"
 #include "support/fuzz_support.hpp"
 

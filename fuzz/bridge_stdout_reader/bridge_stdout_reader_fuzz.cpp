@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/agent_bridge/bridge_readers.hpp"
+#include "app/agent_bridge/bridge_session.hpp"
 #include "app/agent_bridge/pending_calls.hpp"
 #include "base/json/json.hpp"
 #include "support/fuzz_support.hpp"

@@ -2,18 +2,124 @@
 
 #include <utility>
 
+#include "app/agent_bridge/bridge_lines.hpp"
+#include "base/log/log.hpp"
+
 namespace ostrel::app {
+namespace {
+
+constexpr std::string_view LOG_WRITE_FAILED = "agent bridge (generation {}) write failed: {}";
+
+}  // namespace
+
+StartedSessions::StartedSessions(StartedSessions&& other) noexcept {
+  const std::lock_guard guard(other.lock_);
+  sessions_ = std::move(other.sessions_);
+}
+
+void StartedSessions::add(const std::shared_ptr<BridgeSession>& session) {
+  const std::lock_guard guard(lock_);
+  std::erase_if(sessions_, [](const auto& entry) { return entry.expired(); });
+  sessions_.push_back(session);
+}
+
+std::vector<std::shared_ptr<BridgeSession>> StartedSessions::alive() const {
+  const std::lock_guard guard(lock_);
+  std::vector<std::shared_ptr<BridgeSession>> sessions;
+  for (const auto& entry : sessions_) {
+    if (auto session = entry.lock()) sessions.push_back(std::move(session));
+  }
+  return sessions;
+}
 
 AgentBridge::AgentBridge(AgentBridge&& other) noexcept
-    : pending(std::move(other.pending)),
-      generation(std::move(other.generation)),
-      next_id(other.next_id.load()) {
+    : pending_(std::move(other.pending_)),
+      generation_(std::move(other.generation_)),
+      next_id_(other.next_id_.load()),
+      started_(std::move(other.started_)) {
+  const std::lock_guard guard(other.running_lock_);
+  running_ = std::move(other.running_);
+}
+
+void AgentBridge::call(const BridgeHost& host, std::string action, base::Json params,
+                       base::Json context, BridgeCallback on_settled) {
+  const BridgeRequest request{next_id_.fetch_add(1) + 1, std::move(action), std::move(params),
+                              std::move(context)};
+  ReplySlot slot(std::move(on_settled));
+  // Settled only after the bridge lock is let go: settling runs the caller's continuation.
+  std::vector<ReplySlot> stranded;
+  std::optional<ReplySlot> failed;
+  BridgeError failure;
+  BridgeSession::Sent sent;
   {
-    const std::lock_guard guard(other.running_lock);
-    running = std::move(other.running);
+    const std::lock_guard guard(running_lock_);
+    if (auto started = start(host); !started) {
+      failed.emplace(std::move(slot));
+      failure = std::move(started.error());
+    } else {
+      stranded = std::move(*started);
+      sent = running_->send(request, std::move(slot));
+      if (sent.write_error) {
+        OSTREL_LOG_ERROR(base::log::AGENT_BRIDGE, LOG_WRITE_FAILED, running_->generation(),
+                         *sent.write_error);
+        for (ReplySlot& waiting : std::exchange(running_, nullptr)->abandon(host.start_thread)) {
+          stranded.push_back(std::move(waiting));
+        }
+        failed = std::move(sent.not_written);
+        failure = bridge_error(BRIDGE_NOT_RESPONDING, BRIDGE_AGENT_ERROR);
+      }
+    }
   }
-  const std::lock_guard guard(other.started_lock);
-  started = std::move(other.started);
+  fail_stopped(std::move(stranded));
+  if (failed) failed->send(tl::unexpected(std::move(failure)));
+}
+
+tl::expected<std::vector<ReplySlot>, BridgeError> AgentBridge::start(const BridgeHost& host) {
+  if (running_ && running_->can_answer()) return {};
+  auto started = start_bridge(host, pending_, generation_);
+  if (!started) return tl::unexpected(std::move(started.error()));
+  started_.add(*started);
+  const std::shared_ptr<BridgeSession> replaced = std::exchange(running_, std::move(*started));
+  if (!replaced) return {};
+  return replaced->abandon(host.start_thread);
+}
+
+void AgentBridge::stop() {
+  // A write in progress holds the bridge lock; closing the inputs first ends it.
+  for (const auto& session : started_.alive()) session->close_input();
+  {
+    const std::lock_guard guard(running_lock_);
+    running_.reset();
+  }
+  const auto sessions = started_.alive();
+  for (const auto& session : sessions) session->close_input();
+  for (const auto& session : sessions) session->stop();
+}
+
+AgentBridge::Status AgentBridge::status() const {
+  Status status{generation_->load(), next_id_.load(), std::nullopt, pending_->size()};
+  const std::lock_guard guard(running_lock_);
+  if (running_) status.companion = running_->id();
+  return status;
+}
+
+void call_bridge(AgentBridge& bridge, const BridgeHost& host, std::string action, base::Json params,
+                 base::Json context, BridgeCallback on_settled) {
+  bridge.call(host, std::move(action), std::move(params), std::move(context),
+              std::move(on_settled));
+}
+
+void stop_bridge(AgentBridge& bridge) { bridge.stop(); }
+
+void StopBridgeOnUpdateExit::operator()() const& { stop_bridge(find_bridge_()); }
+
+void StopBridgeOnUpdateExit::operator()() && {
+  const FindBridge find_bridge = std::move(find_bridge_);
+  stop_bridge(find_bridge());
+}
+
+StopBridgeOnUpdateExit stop_bridge_on_update_exit(StopBridgeOnUpdateExit::FindBridge find_bridge) {
+  return StopBridgeOnUpdateExit(std::move(find_bridge));
 }
 
 }  // namespace ostrel::app

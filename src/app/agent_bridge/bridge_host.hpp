@@ -8,6 +8,7 @@
 #include <tl/expected.hpp>
 
 #include "base/json/json.hpp"
+#include "shell/app_handle.hpp"
 
 namespace ostrel::app {
 
@@ -29,5 +30,9 @@ struct BridgeHost {
   EventSink emit_event;
   ThreadStarter start_thread = start_detached_thread;
 };
+
+// The running application as the bridge sees it: companions beside the executable, the
+// application's resource directory, and events emitted through the application handle.
+BridgeHost bridge_host(const shell::AppHandle& app);
 
 }  // namespace ostrel::app

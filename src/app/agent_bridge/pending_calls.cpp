@@ -1,6 +1,43 @@
 #include "app/agent_bridge/pending_calls.hpp"
 
+#include <utility>
+
 namespace ostrel::app {
+
+BridgeError bridge_error(std::string_view message, std::string_view code) {
+  BridgeError error = base::Json::object();
+  error["message"] = message;
+  error["code"] = code;
+  return error;
+}
+
+ReplySlot::ReplySlot(ReplySlot&& other) noexcept : receiver_(std::exchange(other.receiver_, {})) {}
+
+ReplySlot& ReplySlot::operator=(ReplySlot&& other) noexcept {
+  if (this != &other) {
+    release_unanswered();
+    receiver_ = std::exchange(other.receiver_, {});
+  }
+  return *this;
+}
+
+ReplySlot::~ReplySlot() { release_unanswered(); }
+
+void ReplySlot::release_unanswered() noexcept {
+  if (receiver_) send(tl::unexpected(bridge_error(BRIDGE_STOPPED, BRIDGE_AGENT_ERROR)));
+}
+
+void ReplySlot::send(BridgeReply reply) noexcept {
+  if (!receiver_) return;
+  const BridgeCallback receiver = std::exchange(receiver_, {});
+  receiver(std::move(reply));
+}
+
+void fail_stopped(std::vector<ReplySlot> slots) noexcept {
+  for (ReplySlot& slot : slots) {
+    slot.send(tl::unexpected(bridge_error(BRIDGE_STOPPED, BRIDGE_AGENT_ERROR)));
+  }
+}
 
 PendingCalls::Registration PendingCalls::insert(std::uint64_t id, std::uint64_t generation,
                                                 ReplySlot slot) {
@@ -22,6 +59,11 @@ std::optional<ReplySlot> PendingCalls::take(std::uint64_t id) {
   std::optional<ReplySlot> slot(std::move(found->second.slot));
   entries_.erase(found);
   return slot;
+}
+
+std::size_t PendingCalls::size() const {
+  const std::lock_guard guard(lock_);
+  return entries_.size();
 }
 
 void PendingCalls::open_output(std::uint64_t generation) {

@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "app/agent_bridge/app_bridge_host.hpp"
-#include "app/agent_bridge/bridge_info.hpp"
+#include "app/agent_bridge/bridge_host.hpp"
 
 namespace ostrel::app {
 

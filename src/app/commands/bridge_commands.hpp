@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-#include "app/agent_bridge/bridge_call_command.hpp"
-#include "app/agent_bridge/pick_folder_command.hpp"
+#include "app/agent_bridge/commands.hpp"
 #include "shell/invoke.hpp"
 
 namespace ostrel::app {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/agent_bridge/agent_bridge.hpp"
-#include "app/agent_bridge/bridge_process.hpp"
 #include "app/commands/commands.hpp"
 #include "app/deep_links/deep_links.hpp"
 #include "app/lib/context_thread.hpp"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/agent_bridge/agent_bridge.hpp"
-#include "app/agent_bridge/bridge_process.hpp"
 #include "app/updates/update_prompt.hpp"
 #include "base/environment/environment.hpp"
 #include "base/log/log.hpp"

@@ -19,9 +19,7 @@
 #include <vector>
 
 #include "app/agent_bridge/agent_bridge.hpp"
-#include "app/agent_bridge/bridge_call.hpp"
 #include "app/agent_bridge/bridge_host.hpp"
-#include "app/agent_bridge/bridge_process.hpp"
 #include "base/json/json.hpp"
 #include "base/log/log.hpp"
 #include "integration/support/process_state.hpp"
@@ -169,11 +167,8 @@ class BridgeTest : public ::testing::Test {
     });
   }
 
-  std::uint64_t generation() const { return bridge.generation->load(); }
-  bool process_recorded() {
-    const std::lock_guard guard(bridge.running_lock);
-    return bridge.running != nullptr;
-  }
+  std::uint64_t generation() const { return bridge.status().generation; }
+  bool process_recorded() const { return bridge.status().companion.has_value(); }
 
   ostrel::testing::LogCapture capture;
   ostrel::testing::TempFolder folder;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <sstream>
 
-#include "app/agent_bridge/bridge_info.hpp"
+#include "app/agent_bridge/commands.hpp"
 #include "bridge_fixture.hpp"
 
 namespace ostrel::app::testing {

@@ -64,10 +64,7 @@ class ChaosTest : public BridgeTest {
   pid_t companion_pid() { return result_of(call("info")).at("pid").get<pid_t>(); }
 
   // The companion the bridge records now; no call is made to learn it.
-  pid_t recorded_companion() {
-    const std::lock_guard guard(bridge.running_lock);
-    return bridge.running ? bridge.running->id() : -1;
-  }
+  pid_t recorded_companion() const { return bridge.status().companion.value_or(-1); }
 
   // Calls made from several threads at once, as the worker pool makes them.
   std::vector<Outcome> call_concurrently(
@@ -87,14 +84,9 @@ class ChaosTest : public BridgeTest {
     return outcomes;
   }
 
-  // No request id issued so far is left in the pending-call table.
-  void expect_nothing_pending() {
-    const std::uint64_t issued = bridge.next_id.load();
-    std::uint64_t left = 0;
-    for (std::uint64_t id = 1; id <= issued; ++id) {
-      if (bridge.pending->take(id)) ++left;
-    }
-    EXPECT_EQ(left, 0U) << "calls left in the pending-call table";
+  // No call is left in the pending-call table.
+  void expect_nothing_pending() const {
+    EXPECT_EQ(bridge.status().waiting_calls, 0U) << "calls left in the pending-call table";
   }
 
   // After a fault: nothing waits, a further call gets a fresh companion's answer, and once

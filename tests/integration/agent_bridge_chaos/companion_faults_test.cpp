@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/agent_bridge/bridge_readers.hpp"
+#include "app/agent_bridge/bridge_lines.hpp"
 #include "integration/agent_bridge_chaos/chaos_fixture.hpp"
 
 namespace ostrel::app::testing {

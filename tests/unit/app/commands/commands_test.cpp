@@ -133,7 +133,7 @@ TEST_F(CommandTableTest, ABridgeCallReturnsAtOnceAndItsTaskReadsTheArguments) {
        1},
   };
   for (const auto& [payload, rejection, ids_taken] : cases) {
-    const std::uint64_t ids_before = bridge().next_id;
+    const std::uint64_t ids_before = bridge().status().last_id;
     const Call pending = call("ai_bridge_call", payload);
     EXPECT_TRUE(pending.matched);
     EXPECT_FALSE(pending.answer->has_value()) << "the call waits for its task";
@@ -141,7 +141,7 @@ TEST_F(CommandTableTest, ABridgeCallReturnsAtOnceAndItsTaskReadsTheArguments) {
     ASSERT_TRUE(pending.answer->has_value());
     EXPECT_FALSE((*pending.answer)->ok);
     EXPECT_EQ((*pending.answer)->value, rejection);
-    EXPECT_EQ(bridge().next_id - ids_before, ids_taken);
+    EXPECT_EQ(bridge().status().last_id - ids_before, ids_taken);
   }
 }
 

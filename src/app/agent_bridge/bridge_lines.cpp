@@ -1,4 +1,4 @@
-#include "app/agent_bridge/line_reader.hpp"
+#include "app/agent_bridge/bridge_lines.hpp"
 
 #include <unistd.h>
 
@@ -9,11 +9,14 @@
 #include "base/text/utf8.hpp"
 
 namespace ostrel::app {
-
-LineReader::LineReader(base::UniqueFd fd, std::size_t buffer_size, std::size_t max_line)
-    : fd_(std::move(fd)), buffer_(buffer_size), max_line_(max_line) {}
-
 namespace {
+
+using base::Json;
+
+// A value the page left out is sent as an empty object.
+std::string member_text(const Json& value) {
+  return value.is_null() ? std::string("{}") : base::write_json(value);
+}
 
 // Past this, a line gets room up to the limit at once: a block that large is mapped apart from
 // the heap and only the pages written to become resident, so no growing copy doubles what is
@@ -21,6 +24,41 @@ namespace {
 constexpr std::size_t LARGE_LINE = 1024U * 1024U;
 
 }  // namespace
+
+std::string BridgeRequest::line() const {
+  // The members in the order of their keys, which is how the program writes every object.
+  std::string text = "{\"action\":";
+  text += base::write_json(Json(action));
+  text += ",\"context\":";
+  text += member_text(context);
+  text += ",\"id\":";
+  text += std::to_string(id);
+  text += ",\"params\":";
+  text += member_text(params);
+  text += "}\n";
+  return text;
+}
+
+BridgeLine parse_bridge_line(std::string_view line) {
+  auto value = base::read_json(line);
+  if (!value) return UnreadableLine{};
+  if (!value->is_object()) return IgnoredLine{};
+  if (const auto event = value->find("event"); event != value->end()) {
+    return BridgeNotification{std::move(*event)};
+  }
+  const auto id = value->find("id");
+  if (id == value->end() || !id->is_number_unsigned()) return IgnoredLine{};
+  BridgeResponse response{id->get<std::uint64_t>(), Json(nullptr)};
+  if (const auto error = value->find("error"); error != value->end()) {
+    response.reply = tl::unexpected(std::move(*error));
+  } else if (const auto result = value->find("result"); result != value->end()) {
+    response.reply = std::move(*result);
+  }
+  return response;
+}
+
+LineReader::LineReader(base::UniqueFd fd, std::size_t buffer_size, std::size_t max_line)
+    : fd_(std::move(fd)), buffer_(buffer_size), max_line_(max_line) {}
 
 void LineReader::append(std::string& line, const char* begin, const char* stop) const {
   const std::size_t needed = line.size() + static_cast<std::size_t>(stop - begin);

@@ -1,11 +1,10 @@
-#include "app/agent_bridge/reply_slot.hpp"
+#include "app/agent_bridge/pending_calls.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "app/agent_bridge/pending_calls.hpp"
 #include "base/json/json.hpp"
 
 namespace ostrel::app {

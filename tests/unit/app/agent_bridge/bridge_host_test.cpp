@@ -1,4 +1,4 @@
-#include "app/agent_bridge/app_bridge_host.hpp"
+#include "app/agent_bridge/bridge_host.hpp"
 
 #include <gtest/gtest.h>
 
