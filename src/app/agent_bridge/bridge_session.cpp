@@ -178,8 +178,8 @@ tl::expected<std::shared_ptr<BridgeSession>, BridgeError> start_bridge(
       !started) {
     return give_up(started.error());
   }
-  auto context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
-      host.emit_event, pending, generation, std::move(output), stamp, session});
+  auto context = std::make_shared<BridgeReaderContext>(
+      BridgeReaderContext{host.emit_event, pending, generation, std::move(output), stamp, session});
   if (auto started = host.start_thread([context] { read_bridge_stdout(std::move(*context)); });
       !started) {
     return give_up(started.error());

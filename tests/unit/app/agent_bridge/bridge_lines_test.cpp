@@ -10,7 +10,6 @@
 #include <variant>
 #include <vector>
 
-
 namespace ostrel::app {
 namespace {
 
@@ -152,7 +151,8 @@ TEST(BridgeRequest, IsOneCompactLineWithItsKeysSortedAtEveryDepth) {
         base::Json{{"k\n", "\xE2\x80\xA8"}}},
        "{\"action\":\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f \xC3\xA9 \xF0\x9F\x98\x80\","
        "\"context\":{\"k\\n\":\"\xE2\x80\xA8\"},\"id\":5,\"params\":{}}\n"},
-      {"the largest id", {18446744073709551615U, "x", nullptr, nullptr},
+      {"the largest id",
+       {18446744073709551615U, "x", nullptr, nullptr},
        "{\"action\":\"x\",\"context\":{},\"id\":18446744073709551615,\"params\":{}}\n"},
   };
   for (const auto& entry : table) EXPECT_EQ(entry.request.line(), entry.line) << entry.name;
