@@ -1,15 +1,16 @@
 #pragma once
 
-#include <fmt/core.h>
-
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #ifndef SPDLOG_ACTIVE_LEVEL
 #define SPDLOG_ACTIVE_LEVEL SPDLOG_LEVEL_TRACE
 #endif
 #include <spdlog/spdlog.h>
+
+#include "base/log/log_format.hpp"
 
 namespace ostrel::base::log {
 
@@ -28,11 +29,12 @@ void add_sink(std::shared_ptr<spdlog::sinks::sink> sink);
 void remove_sink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
 // The format is checked against the arguments when the program is built, also when there are
-// none: a field with no argument, or a specification its argument cannot take, stops the build.
+// none: a field with no argument, an argument with no field, or a specification its argument
+// cannot take stops the build.
 template <typename... Args>
 void write(std::string_view target, spdlog::source_loc where, spdlog::level::level_enum level,
-           fmt::format_string<Args...> format, Args&&... args) {
-  logger(target).log(where, level, format, std::forward<Args>(args)...);
+           LogFormat<std::type_identity_t<Args>...> format, Args&&... args) {
+  logger(target).log(where, level, format.checked(), std::forward<Args>(args)...);
 }
 
 }  // namespace ostrel::base::log

@@ -7,6 +7,19 @@
 namespace ostrel::base::log {
 namespace {
 
+// Counted as fmt counts them: doubled braces are text, a width or precision given by a field of
+// its own takes an argument, numbered fields take as many as their highest number asks for.
+static_assert(arguments_taken("") == 0);
+static_assert(arguments_taken("no fields") == 0);
+static_assert(arguments_taken("{{}} and {{{{") == 0);
+static_assert(arguments_taken("{} of {}") == 2);
+static_assert(arguments_taken("{{{}}}") == 1);
+static_assert(arguments_taken("{:>8} {:.{}f} {:{}.{}}") == 6);
+static_assert(arguments_taken("{1} before {0}") == 2);
+static_assert(arguments_taken("{0} {0} {0}") == 1);
+static_assert(arguments_taken("{0:{2}}") == 3);
+static_assert(arguments_taken("{10}") == 11);
+
 TEST(Log, RecordCarriesLevelTargetTextFileAndLine) {
   const testing::LogCapture capture;
   const int line = __LINE__ + 1;
@@ -33,6 +46,16 @@ TEST(Log, EachTargetHasItsOwnLogger) {
             std::vector<std::string>{"could not open x in the browser: y"});
   EXPECT_EQ(capture.texts("ostrel_desktop_lib::agent_bridge"), std::vector<std::string>{"line"});
   EXPECT_EQ(&logger(LIB), &logger("ostrel_desktop_lib"));
+}
+
+TEST(Log, BracesAndNestedFieldsAreFormattedAsCounted) {
+  const testing::LogCapture capture;
+  OSTREL_LOG_INFO(LIB, "{{{}}} [{:>{}}] {{}}", "id", "x", 3);
+  OSTREL_LOG_INFO(LIB, "{1} then {0}", "second", "first");
+  OSTREL_LOG_INFO(LIB, "{{no fields}}");
+
+  EXPECT_EQ(capture.texts("ostrel_desktop_lib"),
+            (std::vector<std::string>{"{id} [  x] {}", "first then second", "{no fields}"}));
 }
 
 TEST(Log, NothingReachesACaptureAfterItEnds) {
