@@ -1,5 +1,6 @@
 #include "components/updater/http_client.hpp"
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
@@ -7,7 +8,6 @@
 
 #include "base/environment/environment.hpp"
 #include "base/log/log.hpp"
-#include "components/updater/curl_library.hpp"
 #include "components/updater/display_url.hpp"
 #include "components/updater/proxy_rules.hpp"
 #include "components/updater/system_proxy.hpp"
@@ -21,6 +21,18 @@ constexpr std::string_view BODY_TOO_LARGE = "the response from {} is larger than
 constexpr std::string_view OUT_OF_MEMORY = "there is not enough memory for the response";
 constexpr std::string_view CURL_UNAVAILABLE = "libcurl could not be initialised";
 constexpr long MAX_REDIRECTS = 10;
+
+struct EasyCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+bool curl_ready() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
 
 // The proxy for this request, absent for a direct connection.
 tl::expected<std::optional<std::string>, std::string> choose_proxy(const base::Url& url) {
@@ -37,7 +49,6 @@ tl::expected<std::optional<std::string>, std::string> choose_proxy(const base::U
 }
 
 struct Transfer {
-  const CurlLibrary* library = nullptr;
   CURL* curl = nullptr;
   const HttpRequest* request = nullptr;
   std::vector<std::uint8_t> body;
@@ -61,7 +72,7 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
   }
   if (transfer.request->on_chunk) {
     curl_off_t total = -1;
-    transfer.library->easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     transfer.request->on_chunk(length,
                                total >= 0 ? std::optional<std::uint64_t>(total) : std::nullopt);
   }
@@ -76,62 +87,59 @@ tl::expected<HttpResponse, std::string> http_get(const HttpRequest& request,
   const auto failed = [&](std::string_view reason) {
     return tl::unexpected(fmt::format(REQUEST_FAILED, shown, reason));
   };
-  const auto& library = curl_library();
-  if (!library) return failed(library.error());
-  const CurlLibrary& lib = *library;
+  if (!curl_ready()) return failed(CURL_UNAVAILABLE);
   const auto proxy = choose_proxy(request.url);
   if (!proxy) return failed(proxy.error());
 
-  const std::unique_ptr<CURL, decltype(lib.easy_cleanup)> curl(lib.easy_init(), lib.easy_cleanup);
+  const std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
   if (!curl) return failed(CURL_UNAVAILABLE);
   CURL* handle = curl.get();
   const std::string accept = "Accept: " + request.accept;
-  const std::unique_ptr<curl_slist, decltype(lib.slist_free_all)> headers(
-      lib.slist_append(nullptr, accept.c_str()), lib.slist_free_all);
-  Transfer transfer{&lib, handle, &request, {}, false, false};
+  const std::unique_ptr<curl_slist, ListFree> headers(curl_slist_append(nullptr, accept.c_str()));
+  Transfer transfer{handle, &request, {}, false, false};
   char error_text[CURL_ERROR_SIZE] = {};
 
-  lib.easy_setopt(handle, CURLOPT_URL, request.url.href().c_str());
-  lib.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-  lib.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  lib.easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-  lib.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  lib.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  lib.easy_setopt(handle, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.href().c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
   // An https request is never sent on over plain http.
-  lib.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
                    request.url.scheme() == "https" ? "https" : "http,https");
-  lib.easy_setopt(handle, CURLOPT_USERAGENT, USER_AGENT.data());
-  lib.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  lib.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  lib.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, USER_AGENT.data());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (settings.extra_trusted_certificate) {
-    lib.easy_setopt(handle, CURLOPT_CAINFO, settings.extra_trusted_certificate->c_str());
+    curl_easy_setopt(handle, CURLOPT_CAINFO, settings.extra_trusted_certificate->c_str());
   }
   // Set even when empty, so that curl reads no proxy variable of its own.
-  lib.easy_setopt(handle, CURLOPT_PROXY, proxy->value_or("").c_str());
-  lib.easy_setopt(handle, CURLOPT_NOPROXY, "");
-  lib.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+  curl_easy_setopt(handle, CURLOPT_PROXY, proxy->value_or("").c_str());
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(std::chrono::milliseconds(settings.connect_timeout).count()));
-  lib.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  lib.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
                    static_cast<long>(settings.stall_timeout.count()));
-  lib.easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request.max_body_size));
-  lib.easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
-  lib.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
 
   OSTREL_LOG_DEBUG(UPDATER_LOG, "GET {}{}", shown, *proxy ? " through a proxy" : "");
-  const CURLcode result = lib.easy_perform(handle);
+  const CURLcode result = curl_easy_perform(handle);
   if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
     return tl::unexpected(fmt::format(BODY_TOO_LARGE, shown, request.max_body_size));
   }
   if (transfer.out_of_memory) return failed(OUT_OF_MEMORY);
   if (result != CURLE_OK) {
-    return failed(error_text[0] != '\0' ? error_text : lib.easy_strerror(result));
+    return failed(error_text[0] != '\0' ? error_text : curl_easy_strerror(result));
   }
   HttpResponse response;
-  lib.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   return response;
 }
