@@ -6,9 +6,14 @@
 namespace ostrel::shell::gtk {
 namespace {
 
+// Reading window.toolbar.visible waits for an answer from this process, so a document reads it
+// once for all the scripts of one audience.
 constexpr std::string_view OWN_WINDOW_GUARD = "if (window.toolbar.visible) {\n";
 constexpr std::string_view OPENED_WINDOWS_GUARD = "if (!window.toolbar.visible) {\n";
-constexpr std::string_view GUARD_END = "\n}\n";
+constexpr std::string_view GUARD_END = "}\n";
+// A script that throws is reported as any uncaught error would be, and the next still runs.
+constexpr std::string_view SCRIPT_START = "try {\n";
+constexpr std::string_view SCRIPT_END = "\n} catch (error) { reportError(error); }\n";
 constexpr const char* OPENED_WINDOW_SCRIPTS = "ostrel-opened-window-scripts";
 
 // The scripts that windows opened from this user content run already.
@@ -24,9 +29,14 @@ std::set<std::string>& opened_window_scripts(WebKitUserContentManager* content) 
 }
 
 void add_script(WebKitUserContentManager* content, std::string_view guard,
-                const std::string& source) {
+                const std::vector<const std::string*>& sources) {
+  if (sources.empty()) return;
   std::string guarded(guard);
-  guarded += source;
+  for (const std::string* source : sources) {
+    guarded += SCRIPT_START;
+    guarded += *source;
+    guarded += SCRIPT_END;
+  }
   guarded += GUARD_END;
   WebKitUserScript* script =
       webkit_user_script_new(guarded.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -39,13 +49,16 @@ void add_script(WebKitUserContentManager* content, std::string_view guard,
 
 void add_scripts(WebKitUserContentManager* content, ScriptAudience audience,
                  const std::vector<std::string>& scripts) {
+  std::vector<const std::string*> sources;
   for (const auto& source : scripts) {
-    if (audience == ScriptAudience::own_window) {
-      add_script(content, OWN_WINDOW_GUARD, source);
-    } else if (opened_window_scripts(content).insert(source).second) {
-      add_script(content, OPENED_WINDOWS_GUARD, source);
+    if (audience == ScriptAudience::own_window ||
+        opened_window_scripts(content).insert(source).second) {
+      sources.push_back(&source);
     }
   }
+  add_script(content,
+             audience == ScriptAudience::own_window ? OWN_WINDOW_GUARD : OPENED_WINDOWS_GUARD,
+             sources);
 }
 
 }  // namespace ostrel::shell::gtk

@@ -14,8 +14,9 @@ namespace ostrel::shell::gtk {
 // of a window the program made are not, and no page can change either.
 enum class ScriptAudience { own_window, opened_windows };
 
-// Adds the scripts for the top frame at document start, each run only for its audience and
-// as a block of its own. A script already given to opened windows is not added again.
+// Adds the scripts for the top frame at document start, run in order only for their audience,
+// each as a block of its own that an earlier one's error does not stop. A script already given
+// to opened windows is not added again.
 void add_scripts(WebKitUserContentManager* content, ScriptAudience audience,
                  const std::vector<std::string>& scripts);
 

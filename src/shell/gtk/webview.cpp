@@ -43,10 +43,14 @@ std::shared_ptr<GtkShellWebView> GtkShellWebView::create(const std::string& labe
   self->on_document_title_ = std::move(spec.on_document_title);
   GtkShellWebView* raw = self.get();
   const bool made_by_program = spec.pending_webview == nullptr;
-  if (made_by_program && (self->on_navigation_ || self->on_new_window_)) {
+  if (made_by_program) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
-    self->own_requests_ = std::make_unique<OwnRequests>(content);
-    add_scripts(content, ScriptAudience::own_window, {self->own_requests_->script()});
+    std::vector<std::string> scripts = std::move(spec.init_scripts);
+    if (self->on_navigation_ || self->on_new_window_) {
+      self->own_requests_ = std::make_unique<OwnRequests>(content);
+      scripts.push_back(self->own_requests_->script());
+    }
+    add_scripts(content, ScriptAudience::own_window, scripts);
   }
   if (self->on_navigation_) {
     self->signals_.push_back(connect_signal(view, "decide-policy", &on_decide_policy, raw));

@@ -19,8 +19,8 @@ class PendingPopup;
 class GtkShellWebView final : public WebView, public std::enable_shared_from_this<GtkShellWebView> {
  public:
   // Takes a reference of its own to the view and connects the handlers the spec has; a view
-  // without a new-window handler opens plain windows, as the engine would. Before the view's
-  // first load.
+  // without a new-window handler opens plain windows, as the engine would. A view the program
+  // made gets the spec's scripts here, then the shell's own. Before the view's first load.
   static std::shared_ptr<GtkShellWebView> create(const std::string& label, WebKitWebView* view,
                                                  WindowSpec& spec);
   ~GtkShellWebView() override;

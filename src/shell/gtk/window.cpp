@@ -34,16 +34,15 @@ Result<GObjectPtr<WebKitWebView>> make_view(const WindowSpec& spec, WebKitWebCon
     return view;
   }
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
-  auto scripts = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  auto content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   apply_settings(settings.get(), spec);
   // The engine would refuse every frame's window request without a click; the shell lets the
   // top-level document's own through and refuses the rest itself.
   if (spec.on_new_window)
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
-  add_scripts(scripts.get(), ScriptAudience::own_window, spec.init_scripts);
   return GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(),
-                   "user-content-manager", scripts.get(), nullptr)));
+                   "user-content-manager", content.get(), nullptr)));
 }
 
 void remove_decorations(GtkWindow* window, bool shadow) {

@@ -30,14 +30,22 @@ class GtkWebViewTest : public ShellGtkTest {
   testing::PageServer server_{SCRIPT_PAGES};
 };
 
+// A script that throws is reported like an uncaught error from another origin, without its
+// details, and stops none after it; one ending in a line comment or declaring a name keeps to
+// itself.
 TEST_F(GtkWebViewTest, InitScriptsRunInOrderAtDocumentStartInTheTopFrameOnly) {
-  auto window = open(WindowBuilder("main", url(server_.url("index.html")))
-                         .initialization_script("window.__order = ['s1'];")
-                         .initialization_script("window.__order.push('s2');")
-                         .initialization_script("window.__order.push('s3');")
-                         .on_document_title(record_titles()));
+  auto window = open(
+      WindowBuilder("main", url(server_.url("index.html")))
+          .initialization_script("window.__order = ['s1'];"
+                                 "window.addEventListener('error', (e) => {"
+                                 "  window.__order.push('error:' + e.message); });")
+          .initialization_script("const local = 's2'; window.__order.push(local); // the end")
+          .initialization_script("throw new Error('s3');")
+          .initialization_script("window.__order.push(typeof local === 'undefined' ? 's4' : '');")
+          .on_document_title(record_titles()));
   ASSERT_TRUE(window);
-  EXPECT_EQ(wait_for_title("result:"), R"({"top":"[\"s1\",\"s2\",\"s3\"]","frame":"undefined"})");
+  EXPECT_EQ(wait_for_title("result:"),
+            R"({"top":"[\"s1\",\"s2\",\"error:Script error.\",\"s4\"]","frame":"undefined"})");
 }
 
 TEST_F(GtkWebViewTest, TheUserAgentIsTheConfiguredOne) {
