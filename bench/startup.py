@@ -3,9 +3,11 @@
 Both load the same page from the same local HTTPS host on the same private X display, in
 rotating order; the time is from spawning the process to the page's load event reaching the
 host. The program keeps WebKit's sandbox on, which the bare window leaves off, so the bare window
-also runs with the sandbox forced on, to show what the sandbox alone costs. Then the memory of
-the UI process (its resident set, a second after the load) of the program and the bare window.
-Prints the medians, the time ratios and the memory difference."""
+also runs with the sandbox forced on, to show what the sandbox alone costs. Each start is split
+where the page says its navigation began: before it, the processes starting and the view being
+made; after it, the page's own load with the program's document-start scripts. Then the memory
+of the UI process (its resident set, a second after the load) of the program and the bare
+window. Prints the medians, the time ratios and the memory difference."""
 
 import argparse
 import os
@@ -32,20 +34,32 @@ def resident_mb(pid):
 SANDBOXED = {"WEBKIT_FORCE_SANDBOX": "1"}
 
 
+class Start:
+    """One start: seconds to the page's load event reaching the host, split at the navigation's
+    start; the UI process's resident megabytes after it, when measured."""
+
+    def __init__(self, total, navigation_start, page_load, memory):
+        self.total = total
+        self.navigation_start = navigation_start
+        self.page_load = page_load
+        self.memory = memory
+
+
 def one_start(session, command, measure_memory=False, extra_env=None):
-    """Seconds to the page's load event, and the UI process's resident megabytes after it."""
     session.host.clear_results()
+    started_epoch = time.time()
     started = time.monotonic()
     program = session.start(*command, extra_env=extra_env)
     try:
-        arrived, _ = session.host.wait_result_entry("loaded", timeout=30)
+        arrived, timing = session.host.wait_result_entry("loaded", timeout=30)
         memory = None
         if measure_memory:
             time.sleep(SETTLE_SECONDS)
             memory = resident_mb(program.pid)
     finally:
         program.end()
-    return arrived - started, memory
+    return Start(arrived - started, timing["navigationStart"] / 1000 - started_epoch,
+                 timing["loadEventStart"] / 1000, memory)
 
 
 def main():
@@ -66,27 +80,31 @@ def main():
         # The first start of each fills the page cache and the engine's folders.
         for _, command, extra_env in starts:
             one_start(session, command, extra_env=extra_env)
-        times = {name: [] for name, _, _ in starts}
+        runs = {name: [] for name, _, _ in starts}
         memory = {"program": [], "baseline": []}
         for turn in range(args.pairs):
             # Each takes each place in the order equally often.
             shift = turn % len(starts)
             for name, command, extra_env in starts[shift:] + starts[:shift]:
-                seconds, _ = one_start(session, command, extra_env=extra_env)
-                times[name].append(seconds)
+                runs[name].append(one_start(session, command, extra_env=extra_env))
         for pair in range(args.pairs):
             for name, command in (("program", program), ("baseline", baseline)):
-                _, megabytes = one_start(session, command, measure_memory=True)
-                memory[name].append(megabytes)
+                start = one_start(session, command, measure_memory=True)
+                memory[name].append(start.memory)
 
-    medians_ms = {name: statistics.median(runs) * 1000 for name, runs in times.items()}
-    ratio = medians_ms["program"] / medians_ms["baseline"]
-    sandboxed_ratio = medians_ms["program"] / medians_ms["sandboxed"]
+    def median_ms(name, part):
+        return statistics.median(getattr(start, part) for start in runs[name]) * 1000
+
+    totals_ms = {name: median_ms(name, "total") for name in runs}
+    ratio = totals_ms["program"] / totals_ms["baseline"]
+    sandboxed_ratio = totals_ms["program"] / totals_ms["sandboxed"]
     print(f"cold start to first page load, median of {args.pairs} runs of each")
+    print(f"  {'':22} {'total':>7}     {'to navigation':>13} {'page load':>9}")
     for name, label in (("baseline", "bare WebKitGTK window:"), ("sandboxed", "the same, sandboxed:"),
                         ("program", "ostrel-desktop:")):
-        print(f"  {label:22} {medians_ms[name]:7.0f} ms  "
-              f"({', '.join(f'{t * 1000:.0f}' for t in times[name])})")
+        print(f"  {label:22} {totals_ms[name]:7.0f} ms  {median_ms(name, 'navigation_start'):13.0f}"
+              f" {median_ms(name, 'page_load'):9.0f}  "
+              f"({', '.join(f'{start.total * 1000:.0f}' for start in runs[name])})")
     print(f"  ratio: {ratio:.2f}x (goal at most {GOAL:.2f}x); "
           f"{sandboxed_ratio:.2f}x the sandboxed bare window")
     program_mb = statistics.median(memory["program"])
