@@ -117,13 +117,47 @@ inline bool settled(const Outcome& outcome) {
 
 // An executable folder with the test companion installed as ostrel-agent-bridge, and a bridge
 // whose host points at it.
+// The bridge's threads of one case, counted as they start and end.
+struct CaseThreads {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+
+inline ThreadStarter counting_thread_starter(std::shared_ptr<CaseThreads> threads) {
+  return [threads](std::function<void()> body) -> tl::expected<void, std::string> {
+    {
+      const std::lock_guard lock(threads->mutex);
+      ++threads->running;
+    }
+    auto started = start_detached_thread([threads, body = std::move(body)] {
+      body();
+      const std::lock_guard lock(threads->mutex);
+      --threads->running;
+      threads->ended.notify_all();
+    });
+    if (!started) {
+      const std::lock_guard lock(threads->mutex);
+      --threads->running;
+    }
+    return started;
+  };
+}
+
 class BridgeTest : public ::testing::Test {
  protected:
   BridgeTest() {
     install_companion();
-    host = BridgeHost{folder.path(), folder.path(), events->sink(events), start_detached_thread};
+    host = BridgeHost{folder.path(), folder.path(), events->sink(events), start_counted_thread};
   }
-  ~BridgeTest() override { stop_bridge(bridge); }
+  // A reader still running after its case would log into the next case's capture.
+  ~BridgeTest() override {
+    stop_bridge(bridge);
+    std::unique_lock lock(threads->mutex);
+    if (!threads->ended.wait_for(lock, GENEROUS, [this] { return threads->running == 0; })) {
+      ADD_FAILURE() << threads->running << " bridge threads still run at the end of the case";
+    }
+  }
 
   std::filesystem::path companion_path() const { return folder.path() / "ostrel-agent-bridge"; }
   void install_companion() const {
@@ -172,6 +206,8 @@ class BridgeTest : public ::testing::Test {
 
   ostrel::testing::LogCapture capture;
   ostrel::testing::TempFolder folder;
+  std::shared_ptr<CaseThreads> threads = std::make_shared<CaseThreads>();
+  ThreadStarter start_counted_thread = counting_thread_starter(threads);
   std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
   AgentBridge bridge;
   BridgeHost host;

@@ -124,11 +124,11 @@ TEST_F(BridgeTest, AReaderThreadThatCannotStartLeavesNoProcessBehind) {
   const int children_before = companion_children();
   for (const int failing_thread : {1, 2}) {
     auto started = std::make_shared<std::atomic<int>>(0);
-    host.start_thread =
-        [started, failing_thread](std::function<void()> body) -> tl::expected<void, std::string> {
+    host.start_thread = [started, failing_thread, counted = start_counted_thread](
+                            std::function<void()> body) -> tl::expected<void, std::string> {
       if (++*started == failing_thread)
         return tl::unexpected(std::string("Resource temporarily unavailable (os error 11)"));
-      return start_detached_thread(std::move(body));
+      return counted(std::move(body));
     };
     EXPECT_EQ(error_of(call("echo")), unavailable("Could not start the AI agent bridge: "
                                                   "Resource temporarily unavailable (os error 11)"))
@@ -138,7 +138,7 @@ TEST_F(BridgeTest, AReaderThreadThatCannotStartLeavesNoProcessBehind) {
     EXPECT_EQ(companion_children(), children_before);
   }
 
-  host.start_thread = start_detached_thread;
+  host.start_thread = start_counted_thread;
   const Outcome echoed = call("echo");
   ASSERT_TRUE(settle(echoed));
   EXPECT_EQ(line_sent(echoed), R"({"action":"echo","context":{},"id":3,"params":{}})");
