@@ -14,6 +14,8 @@ import os
 import statistics
 import sys
 import time
+from dataclasses import dataclass
+from typing import Optional
 
 from session_arguments import PAGES, add_session_arguments
 from harness.session import Session
@@ -34,15 +36,15 @@ def resident_mb(pid):
 SANDBOXED = {"WEBKIT_FORCE_SANDBOX": "1"}
 
 
+@dataclass
 class Start:
     """One start: seconds to the page's load event reaching the host, split at the navigation's
     start; the UI process's resident megabytes after it, when measured."""
 
-    def __init__(self, total, navigation_start, page_load, memory):
-        self.total = total
-        self.navigation_start = navigation_start
-        self.page_load = page_load
-        self.memory = memory
+    total: float
+    navigation_start: float
+    page_load: float
+    memory: Optional[float]
 
 
 def one_start(session, command, measure_memory=False, extra_env=None):
