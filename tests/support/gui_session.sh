@@ -3,10 +3,12 @@
 #   gui_session.sh [--no-wm] <command> [args...]
 # The session is a fresh Xvfb (1920x1080x24, a free display number chosen by the server), the
 # openbox window manager (unless --no-wm), a private D-Bus session bus, NO_AT_BRIDGE=1, and a
-# fresh HOME with XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR inside it.
+# fresh HOME with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME inside it, and
+# XDG_RUNTIME_DIR in a short folder of its own under /tmp: what lands there becomes a Unix socket
+# address (107 bytes at most; the web engine's sandbox binds its proxies there).
 # Leak reports of sanitizer builds leave out the GUI libraries' own caches.
-# Everything the session started is stopped by its process id, and the folder is removed.
-# GUI_SESSION_KEEP=1 keeps the folder and prints its path.
+# Everything the session started is stopped by its process id, and the folders are removed.
+# GUI_SESSION_KEEP=1 keeps the folders and prints their paths.
 set -euo pipefail
 
 with_wm=1
@@ -20,6 +22,7 @@ if [ $# -eq 0 ]; then
 fi
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/gui-session.XXXXXX")
+runtime=$(mktemp -d /tmp/ostrel-XXXXXX)
 xvfb_pid=""
 wm_pid=""
 # Never changes the command's exit status: helpers of the engine may still be writing their
@@ -29,18 +32,17 @@ cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   if [ "${GUI_SESSION_KEEP:-0}" = "1" ]; then
-    echo "gui_session: kept $root" >&2
+    echo "gui_session: kept $root and $runtime" >&2
   else
     for _ in $(seq 1 20); do
-      rm -rf "$root" 2>/dev/null && break
+      rm -rf "$root" "$runtime" 2>/dev/null && break
       sleep 0.1
     done
   fi
 }
 trap cleanup EXIT
 
-mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime"
-chmod 700 "$root/runtime"
+mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache"
 
 # The server picks a free display and writes its number to the descriptor.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset \
@@ -58,7 +60,7 @@ export HOME="$root/home"
 export XDG_CONFIG_HOME="$root/config"
 export XDG_DATA_HOME="$root/data"
 export XDG_CACHE_HOME="$root/cache"
-export XDG_RUNTIME_DIR="$root/runtime"
+export XDG_RUNTIME_DIR="$runtime"
 export NO_AT_BRIDGE=1
 # In sanitizer builds: leaks inside the system's GUI libraries are not the program's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/gui/lsan_suppressions.txt"

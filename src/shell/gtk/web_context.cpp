@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "base/log/log.hpp"
+#include "shell/gtk/sandbox_sockets.hpp"
 #include "shell/log_target.hpp"
 
 namespace ostrel::shell::gtk {
@@ -39,6 +42,13 @@ Result<GObjectPtr<WebKitWebContext>> create_web_context(const ShellContext& cont
   auto web_context = GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(manager.get()));
   webkit_web_context_set_sandbox_enabled(web_context.get(), TRUE);
+  // Found here rather than by the engine, which aborts the program when the web process cannot
+  // start. The engine takes the folder from GLib, which falls back to the cache folder.
+  if (webkit_web_context_get_sandbox_enabled(web_context.get())) {
+    if (auto error = runtime_folder_error(g_get_user_runtime_dir())) {
+      return tl::unexpected(std::move(*error));
+    }
+  }
 #ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
   if (context.trusted_certificate) {
     if (auto trusted = trust_test_certificate(web_context.get(), *context.trusted_certificate);

@@ -12,7 +12,7 @@ def run(session, program):
     crashed = session.start(program)
     crashed.wait_window()
     session.host.wait_result("shown")
-    socket = os.path.join(session.home, "runtime", f"{IDENTIFIER}-siw.sock")
+    socket = os.path.join(session.runtime, f"{IDENTIFIER}-siw.sock")
     assert os.path.exists(socket)
     os.killpg(crashed.pid, signal.SIGKILL)
     crashed.wait_exit()

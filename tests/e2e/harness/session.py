@@ -1,5 +1,6 @@
 """One private desktop for one end-to-end test: Xvfb, openbox, a D-Bus session bus, the HTTPS
-test host and a fresh home folder. Every process started here is ended on exit."""
+test host, a fresh home folder under the output folder and a runtime folder under /tmp. Every
+process started here is ended on exit, and the runtime folder is removed."""
 
 import os
 import shutil
@@ -8,6 +9,7 @@ import subprocess
 import time
 
 from harness import x11
+from harness.runtime_folder import make_runtime_folder, remove_runtime_folder
 from harness.test_host import TestHost
 from harness.timing import scaled
 
@@ -89,6 +91,7 @@ class Session:
         self.key = key
         self.update_key = update_key
         self.home = os.path.join(self.output_dir, "home")
+        self.runtime = None
         self.display = None
         self.host = None
         self._processes = []
@@ -103,6 +106,7 @@ class Session:
         os.makedirs(self.output_dir)
         try:
             self._make_home()
+            self.runtime = make_runtime_folder()
             self._start_display()
             self._start_bus()
             self._start_window_manager()
@@ -125,11 +129,12 @@ class Session:
             self.host.__exit__()
         for process in reversed(self._processes):
             _end(process)
+        if self.runtime:
+            remove_runtime_folder(self.runtime)
 
     def _make_home(self):
-        for folder in (".config", ".local/share", ".cache", "runtime"):
+        for folder in (".config", ".local/share", ".cache"):
             os.makedirs(os.path.join(self.home, folder))
-        os.chmod(os.path.join(self.home, "runtime"), 0o700)
 
     def _spawn(self, command, **kwargs):
         process = subprocess.Popen(command, start_new_session=True, **kwargs)
@@ -176,7 +181,7 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
             "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+            "XDG_RUNTIME_DIR": self.runtime,
             "NO_AT_BRIDGE": "1",
             "GDK_BACKEND": "x11",
         })
