@@ -44,12 +44,17 @@ class NewWindowAnswer {
   std::shared_ptr<Window> window_;
 };
 
-// Whose navigation a handler is asked about: `top_level` when the engine shows it to be the
-// window's top-level document's own; `unproven` for a frame's and for any the engine cannot
-// place. The GTK backend proves only links that the top-level document itself clicked.
-enum class NavigationFrame { top_level, unproven };
+// What the engine shows about who started a navigation.
+struct NavigationSource {
+  // The window's top-level document told the shell of it; false for a frame's and for any the
+  // engine cannot place. The GTK backend is told only of links that document itself clicked.
+  bool announced_by_top_level = false;
+  // The engine says a user acted, a click or a key, in whichever frame started it; a click
+  // handler keeps it across an awaited fetch, a short timer and a message it posts.
+  bool user_gesture = false;
+};
 // True lets the navigation go on, false cancels it. Main thread.
-using NavigationHandler = std::function<bool(const base::Url& url, NavigationFrame frame)>;
+using NavigationHandler = std::function<bool(const base::Url& url, NavigationSource source)>;
 // Main thread, while the engine waits for the answer.
 using NewWindowHandler = std::function<NewWindowAnswer(const base::Url& url, WindowFeatures)>;
 // Every change of the page's document title, the empty title included. Main thread.

@@ -31,8 +31,8 @@ shell::Result<void> create_main_window(shell::App& app) {
       .initialization_script(std::string(DESKTOP_MARKER_SCRIPT))
       .initialization_script(std::string(CONTEXT_MENU_SCRIPT))
       .initialization_script(build_link_click_script())
-      .on_navigation([navigation_app](const base::Url& url, shell::NavigationFrame frame) {
-        return handle_main_window_navigation(navigation_app, url, frame);
+      .on_navigation([navigation_app](const base::Url& url, shell::NavigationSource source) {
+        return handle_main_window_navigation(navigation_app, url, source);
       })
       .on_new_window([new_window_app](const base::Url& url, shell::WindowFeatures features) {
         return handle_new_window(new_window_app, url, features);

@@ -8,6 +8,7 @@
 #include "app/main_window/page_scripts.hpp"
 #include "base/json/json.hpp"
 #include "base/log/log.hpp"
+#include "components/deep_link/deep_link_state.hpp"
 #include "components/opener/system_opener.hpp"
 
 namespace ostrel::app {
@@ -32,6 +33,15 @@ shell::Result<std::shared_ptr<shell::Window>> build_popup(const shell::AppHandle
   return std::move(builder).build(app);
 }
 
+// The schemes the deep-link layer handles: a navigation to one of them comes back to the main
+// window as a deep link. Without the layer there are none.
+bool is_deep_link_scheme(const shell::AppHandle& app, const base::Url& url) {
+  const auto* deep_links = app.try_state<components::deep_link::DeepLinkState>();
+  if (deep_links == nullptr) return false;
+  const auto schemes = deep_links->schemes();
+  return schemes && std::find(schemes->begin(), schemes->end(), url.scheme()) != schemes->end();
+}
+
 }  // namespace
 
 bool handle_navigation(const shell::AppHandle& app, const base::Url& url) {
@@ -41,9 +51,11 @@ bool handle_navigation(const shell::AppHandle& app, const base::Url& url) {
 }
 
 bool handle_main_window_navigation(const shell::AppHandle& app, const base::Url& url,
-                                   shell::NavigationFrame frame) {
-  if (frame == shell::NavigationFrame::top_level) return handle_navigation(app, url);
-  return is_web_scheme(url);
+                                   shell::NavigationSource source) {
+  if (source.announced_by_top_level) return handle_navigation(app, url);
+  if (is_web_scheme(url)) return true;
+  if (source.user_gesture && !is_deep_link_scheme(app, url)) return handle_navigation(app, url);
+  return false;
 }
 
 shell::NewWindowAnswer handle_new_window(const shell::AppHandle& app, base::Url url,

@@ -37,12 +37,13 @@ inline constexpr std::string_view OPEN_POPUP_FAILED = "could not open popup for 
 // default handler and the navigation is cancelled.
 bool handle_navigation(const shell::AppHandle& app, const base::Url& url);
 
-// What the main window's web view does with a navigation: the navigation policy for its
-// top-level document; a frame's, and any the engine cannot show to be the top-level
-// document's, loads when its scheme is a web scheme and is refused otherwise, launching
-// nothing: a frame never reaches the system's handlers or the program's own scheme.
+// What the main window's web view does with a navigation: the navigation policy for one its
+// top-level document announced. Any other loads when its scheme is a web scheme; with a user's
+// gesture it goes through the navigation policy unless its scheme is one of the program's own
+// deep-link schemes; otherwise it is refused and nothing is launched. So nothing reaches the
+// system's handlers without a user's act, and no frame deep-links the main window.
 bool handle_main_window_navigation(const shell::AppHandle& app, const base::Url& url,
-                                   shell::NavigationFrame frame);
+                                   shell::NavigationSource source);
 
 // The main window's new-window policy: a request with a size becomes a popup window; any other
 // request opens nothing itself: a hosted-origin URL becomes an app tab, the rest goes to the

@@ -114,11 +114,11 @@ gboolean GtkShellWebView::on_decide_policy(WebKitWebView* /*view*/, WebKitPolicy
   bool allow = false;
   auto keep = self->shared_from_this();
   if (url) {
-    const NavigationFrame frame =
-        self->own_requests_ && self->own_requests_->take(OwnRequests::Kind::navigation, *url)
-            ? NavigationFrame::top_level
-            : NavigationFrame::unproven;
-    call_guarded("navigation", [&] { allow = self->on_navigation_(*url, frame); });
+    const NavigationSource source{
+        .announced_by_top_level =
+            self->own_requests_ && self->own_requests_->take(OwnRequests::Kind::navigation, *url),
+        .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
+    call_guarded("navigation", [&] { allow = self->on_navigation_(*url, source); });
   } else {
     OSTREL_LOG_WARN(SHELL_LOG, "refused a navigation to an unreadable address {}: {}",
                     uri != nullptr ? uri : "", url.error());

@@ -1,8 +1,10 @@
 """Who may navigate and ask for windows, in the main document, a cross-origin frame and a
-sandboxed frame (allow-scripts allow-popups), with a real click and without one: only the
-main document's own links reach the system's handlers and the program's own scheme; frames
-load web addresses in place and launch nothing; window requests of the main document's own
-code reach the new-window policy with or without a click, a frame's only with one."""
+sandboxed frame (allow-scripts allow-popups), with a real click and without one: a link the
+main document clicks reaches the system's handlers and the program's own scheme; any other
+address outside the web schemes reaches the system's handlers only with a click, in whichever
+frame, and never the program's own scheme; frames load web addresses in place; window requests
+of the main document's own code reach the new-window policy with or without a click, a
+frame's only with one."""
 
 import time
 
@@ -11,35 +13,44 @@ from harness.desktop_actions import click
 from harness.page_calls import PAGE_DEADLINE, cross_origin_host
 from harness.session import wait_until
 
-ACTORS = ["main", "cross", "sandbox"]
 FRAMES = ["cross", "sandbox"]
+# mailto / ostrel / https: a link, followed when clicked, its address set as the location
+# without a click; mailto-code / ostrel-code: a click handler sets the location; mailto-await:
+# the same after an awaited fetch; open / hosted / sized: window requests.
+MAIN_ACTS = ["mailto", "mailto-code", "mailto-await", "ostrel-code", "open", "hosted", "sized",
+             "ostrel"]
+FRAME_ACTS = ["mailto", "mailto-code", "mailto-await", "ostrel", "ostrel-code", "open", "hosted",
+              "sized", "https"]
 
 # (actor, way, act) -> what follows. launch: the default handler gets that address;
 # deep link: a second start brings the main window to the hosted root with that query;
 # tab: the page hook gets the in-app address; popup / frame: the landing page arrives in a
 # window of its own / in the frame; nothing: none of these, from that actor and way.
 EXPECTED = {
-    ("main", "no-click", "mailto"): "nothing",  # a location change cannot be told from a frame's
-    ("main", "no-click", "ostrel"): "nothing",
     ("main", "no-click", "open"): "launch",
     ("main", "no-click", "hosted"): "tab",
     ("main", "no-click", "sized"): "popup",
     ("main", "click", "mailto"): "launch",
+    ("main", "click", "mailto-code"): "launch",
+    ("main", "click", "mailto-await"): "launch",
+    ("main", "click", "ostrel-code"): "nothing",  # only the main document's own links deep-link
     ("main", "click", "open"): "launch",
     ("main", "click", "hosted"): "tab",
     ("main", "click", "sized"): "popup",
     ("main", "click", "ostrel"): "deep link",
 }
+# Without a click no location change launches anything, the main document's included.
+EXPECTED.update({("main", "no-click", act): "nothing"
+                 for act in ["mailto", "mailto-code", "mailto-await", "ostrel", "ostrel-code"]})
 for frame in FRAMES:
+    EXPECTED.update({(frame, "no-click", act): "nothing" for act in FRAME_ACTS})
     EXPECTED.update({
-        (frame, "no-click", "mailto"): "nothing",
-        (frame, "no-click", "ostrel"): "nothing",
-        (frame, "no-click", "open"): "nothing",
-        (frame, "no-click", "hosted"): "nothing",
-        (frame, "no-click", "sized"): "nothing",
         (frame, "no-click", "https"): "frame",
-        (frame, "click", "mailto"): "nothing",
+        (frame, "click", "mailto"): "launch",
+        (frame, "click", "mailto-code"): "launch",
+        (frame, "click", "mailto-await"): "launch",
         (frame, "click", "ostrel"): "nothing",
+        (frame, "click", "ostrel-code"): "nothing",
         (frame, "click", "open"): "launch",
         (frame, "click", "hosted"): "tab",
         (frame, "click", "sized"): "popup",
@@ -47,9 +58,8 @@ for frame in FRAMES:
     })
 
 # The order of the clicks: a frame's own navigation and the main window's deep link come last.
-CLICKS = [(frame, act) for frame in FRAMES
-          for act in ["mailto", "ostrel", "open", "hosted", "sized", "https"]]
-CLICKS += [("main", act) for act in ["mailto", "open", "hosted", "sized", "ostrel"]]
+CLICKS = [(frame, act) for frame in FRAMES for act in FRAME_ACTS]
+CLICKS += [("main", act) for act in MAIN_ACTS]
 
 
 def panels(session, cross):
@@ -71,8 +81,9 @@ def outcomes(session, handler):
     seen = {}
     for url in handler.urls():
         if url.startswith("mailto:"):
-            actor, way = url[len("mailto:"):].split("@")[0].split("-", 1)
-            seen[(actor, way, "mailto")] = "launch"
+            who, domain = url[len("mailto:"):].split("@")
+            actor, way = who.split("-", 1)
+            seen[(actor, way, domain.split(".")[0])] = "launch"
         elif url.startswith("https://elsewhere.invalid/"):
             actor, way = url.rsplit("/", 1)[1].split("-", 1)
             seen[(actor, way, "open")] = "launch"
@@ -81,7 +92,8 @@ def outcomes(session, handler):
     for request in session.host.requests_for("/"):
         if "from=" in request["path"]:
             actor, way = request["path"].split("from=")[1].split("&")[0].split("-", 1)
-            seen[(actor, way, "ostrel")] = "deep link"
+            act = "ostrel-code" if "act=ostrel-code" in request["path"] else "ostrel"
+            seen[(actor, way, act)] = "deep link"
     for _, value in session.host.results.get("tab", []):
         actor, way = value["url"].split("via=")[1].removesuffix("-tab").split("-", 1)
         seen[(actor, way, "hosted")] = "tab"

@@ -59,7 +59,7 @@ TEST_F(GtkWebViewTest, TheUserAgentIsTheConfiguredOne) {
 TEST_F(GtkWebViewTest, TheNavigationHandlerDecidesAndEvaluatedScriptsRun) {
   std::vector<std::string> asked;
   auto window = open(WindowBuilder("main", url(server_.url("agent.html")))
-                         .on_navigation([&](const base::Url& target, NavigationFrame) {
+                         .on_navigation([&](const base::Url& target, NavigationSource) {
                            asked.push_back(target.href());
                            return target.path() != "/other.html";
                          })

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window/page_scripts.hpp"
+#include "components/deep_link/deep_link_state.hpp"
 #include "support/log_capture.hpp"
 #include "unit/app/program_fixture.hpp"
 
@@ -49,32 +50,56 @@ TEST_F(Links, OtherSchemesGoToTheSystemAndTheNavigationIsCancelled) {
   EXPECT_EQ(opened_, links);
 }
 
-TEST_F(Links, OnlyTheTopLevelDocumentReachesTheSystemAFrameLoadsWebSchemesOnly) {
+TEST_F(Links, UnannouncedNavigationsReachTheSystemOnlyWithAGestureAndNeverAsDeepLinks) {
+  handle().manage(components::deep_link::DeepLinkState(
+      components::deep_link::DeepLinkConfig{{"ostrel"}},
+      [](const std::vector<std::string>&, std::string_view) { return shell::Result<void>{}; }));
   struct Case {
     std::string url;
-    shell::NavigationFrame frame;
+    bool announced;
+    bool gesture;
     bool allowed;
     bool launched;
   };
-  using enum shell::NavigationFrame;
   const std::vector<Case> cases{
-      {"https://elsewhere.example/page", top_level, true, false},
-      {"https://elsewhere.example/page", unproven, true, false},
-      {"about:blank", unproven, true, false},
-      {"data:text/html,<p>x", unproven, true, false},
-      {"mailto:ada@example.test", top_level, false, true},
-      {"ostrel://x?from=top#f", top_level, false, true},
-      {"mailto:frame@example.test", unproven, false, false},
-      {"tel:+15550100", unproven, false, false},
-      {"ostrel://x?from=frame#f", unproven, false, false},
-      {"file:///etc/hostname", unproven, false, false},
+      // Web schemes load wherever they come from.
+      {"https://elsewhere.example/page", true, true, true, false},
+      {"https://elsewhere.example/page", false, false, true, false},
+      {"https://elsewhere.example/page", false, true, true, false},
+      {"about:blank", false, false, true, false},
+      {"data:text/html,<p>x", false, false, true, false},
+      // The top-level document's own links, its own link.click() without a gesture included.
+      {"mailto:ada@example.test", true, false, false, true},
+      {"ostrel://x?from=top#f", true, true, false, true},
+      {"ostrel://x?from=top-code#f", true, false, false, true},
+      // Any other with a user's gesture: the system's handler, but never a deep link.
+      {"mailto:click@example.test", false, true, false, true},
+      {"tel:+15550101", false, true, false, true},
+      {"file:///etc/hostname", false, true, false, true},
+      {"ostrel://x?from=click#f", false, true, false, false},
+      {"OSTREL://x?from=upper-case", false, true, false, false},
+      // Without a gesture nothing launches.
+      {"mailto:timer@example.test", false, false, false, false},
+      {"tel:+15550100", false, false, false, false},
+      {"ostrel://x?from=timer#f", false, false, false, false},
+      {"file:///etc/hostname", false, false, false, false},
   };
   std::vector<std::string> expected_launches;
   for (const auto& c : cases) {
-    EXPECT_EQ(handle_main_window_navigation(handle(), url(c.url), c.frame), c.allowed) << c.url;
-    if (c.launched) expected_launches.push_back(c.url);
+    const shell::NavigationSource source{.announced_by_top_level = c.announced,
+                                         .user_gesture = c.gesture};
+    EXPECT_EQ(handle_main_window_navigation(handle(), url(c.url), source), c.allowed)
+        << c.url << " announced " << c.announced << " gesture " << c.gesture;
+    if (c.launched) expected_launches.push_back(url(c.url).href());
   }
   EXPECT_EQ(opened_, expected_launches);
+}
+
+TEST_F(Links, WithoutTheDeepLinkLayerEveryGestureNavigationReachesTheSystem) {
+  EXPECT_FALSE(
+      handle_main_window_navigation(handle(), url("ostrel://x?from=click"),
+                                    {.announced_by_top_level = false, .user_gesture = true}));
+  EXPECT_EQ(opened_, std::vector<std::string>{"ostrel://x?from=click"});
 }
 
 TEST_F(Links, FailedHandOverIsLoggedAndStillCancels) {
