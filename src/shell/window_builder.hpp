@@ -44,10 +44,11 @@ class NewWindowAnswer {
   std::shared_ptr<Window> window_;
 };
 
-// What the engine shows about who started a navigation.
+// What the engine shows about who started a navigation or a window request.
 struct NavigationSource {
   // The window's top-level document told the shell of it; false for a frame's and for any the
-  // engine cannot place. The GTK backend is told only of links that document itself clicked.
+  // engine cannot place. The GTK backend is told of the links that document itself clicked and
+  // of its own window requests.
   bool announced_by_top_level = false;
   // The engine says a user acted, a click or a key, in whichever frame started it; a click
   // handler keeps it across an awaited fetch, a short timer and a message it posts.
@@ -56,7 +57,8 @@ struct NavigationSource {
 // True lets the navigation go on, false cancels it. Main thread.
 using NavigationHandler = std::function<bool(const base::Url& url, NavigationSource source)>;
 // Main thread, while the engine waits for the answer.
-using NewWindowHandler = std::function<NewWindowAnswer(const base::Url& url, WindowFeatures)>;
+using NewWindowHandler = std::function<NewWindowAnswer(
+    const base::Url& url, WindowFeatures features, NavigationSource source)>;
 // Every change of the page's document title, the empty title included. Main thread.
 using DocumentTitleHandler = std::function<void(WebView& webview, std::string title)>;
 

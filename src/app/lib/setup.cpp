@@ -34,8 +34,9 @@ shell::Result<void> create_main_window(shell::App& app) {
       .on_navigation([navigation_app](const base::Url& url, shell::NavigationSource source) {
         return handle_main_window_navigation(navigation_app, url, source);
       })
-      .on_new_window([new_window_app](const base::Url& url, shell::WindowFeatures features) {
-        return handle_new_window(new_window_app, url, features);
+      .on_new_window([new_window_app](const base::Url& url, shell::WindowFeatures features,
+                                      shell::NavigationSource source) {
+        return handle_main_window_new_window(new_window_app, url, std::move(features), source);
       });
   auto window = std::move(builder).build(app.handle());
   if (!window) return tl::unexpected(window.error());

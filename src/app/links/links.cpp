@@ -77,6 +77,15 @@ shell::NewWindowAnswer handle_new_window(const shell::AppHandle& app, base::Url 
   return shell::NewWindowAnswer::deny();
 }
 
+shell::NewWindowAnswer handle_main_window_new_window(const shell::AppHandle& app, base::Url url,
+                                                     shell::WindowFeatures features,
+                                                     shell::NavigationSource source) {
+  if (!source.announced_by_top_level && is_deep_link_scheme(app, url)) {
+    return shell::NewWindowAnswer::deny();
+  }
+  return handle_new_window(app, std::move(url), std::move(features));
+}
+
 bool is_web_scheme(const base::Url& url) {
   return std::find(WEB_SCHEMES.begin(), WEB_SCHEMES.end(), url.scheme()) != WEB_SCHEMES.end();
 }

@@ -51,6 +51,14 @@ bool handle_main_window_navigation(const shell::AppHandle& app, const base::Url&
 shell::NewWindowAnswer handle_new_window(const shell::AppHandle& app, base::Url url,
                                          shell::WindowFeatures features);
 
+// What the main window's web view does with a window request: the new-window policy, except
+// that a request for one of the program's own deep-link schemes that its top-level document
+// did not announce is denied: a frame's window request does not deep-link the main window
+// either.
+shell::NewWindowAnswer handle_main_window_new_window(const shell::AppHandle& app, base::Url url,
+                                                     shell::WindowFeatures features,
+                                                     shell::NavigationSource source);
+
 bool is_web_scheme(const base::Url& url);
 
 // The hosted origin itself, or https on the hosted host at any port.

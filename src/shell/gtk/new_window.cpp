@@ -13,10 +13,11 @@ RequestedFeatures classify_geometry(const GdkRectangle& raw) {
   return {.size = raw.width > 0 && raw.height > 0, .position = raw.x != 0 || raw.y != 0};
 }
 
-PendingPopup::PendingPopup(GObjectPtr<WebKitWebView> view, base::Url url, NewWindowHandler handler,
-                           std::weak_ptr<GtkShellWebView> owner)
+PendingPopup::PendingPopup(GObjectPtr<WebKitWebView> view, base::Url url, NavigationSource source,
+                           NewWindowHandler handler, std::weak_ptr<GtkShellWebView> owner)
     : view_(std::move(view)),
       url_(std::move(url)),
+      source_(source),
       handler_(std::move(handler)),
       owner_(std::move(owner)) {}
 
@@ -26,7 +27,7 @@ PendingPopup::~PendingPopup() {
 }
 
 std::shared_ptr<PendingPopup> PendingPopup::start(WebKitWebView* opener, base::Url url,
-                                                  NewWindowHandler handler,
+                                                  NavigationSource source, NewWindowHandler handler,
                                                   std::weak_ptr<GtkShellWebView> owner) {
   // Settings of its own, which the window built for the request sets. Its pages run the
   // opener's user content whatever the view is given, so it is given that one to add to.
@@ -35,7 +36,7 @@ std::shared_ptr<PendingPopup> PendingPopup::start(WebKitWebView* opener, base::U
       WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings.get(),
       "user-content-manager", webkit_web_view_get_user_content_manager(opener), nullptr));
   std::shared_ptr<PendingPopup> popup(new PendingPopup(GObjectPtr<WebKitWebView>::retain(view),
-                                                       std::move(url), std::move(handler),
+                                                       std::move(url), source, std::move(handler),
                                                        std::move(owner)));
   popup->ready_to_show_ =
       connect_signal(view, "ready-to-show", &PendingPopup::on_ready_to_show, popup.get());
@@ -83,7 +84,7 @@ void PendingPopup::decide() {
   if (requested.position)
     features.position = LogicalPosition{double(geometry.x), double(geometry.y)};
   features.opener = shared_from_this();
-  const NewWindowAnswer answer = handler_(url_, std::move(features));
+  const NewWindowAnswer answer = handler_(url_, std::move(features), source_);
   if (answer.window() && view_) {
     OSTREL_LOG_WARN(SHELL_LOG, "a new window for {} was not built with its request's features",
                     url_.href());

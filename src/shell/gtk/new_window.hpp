@@ -37,7 +37,7 @@ class PendingPopup final : public PendingWebView,
  public:
   // Main thread, inside the opener's create signal. Returns the new view to hand to WebKit.
   static std::shared_ptr<PendingPopup> start(WebKitWebView* opener, base::Url url,
-                                             NewWindowHandler handler,
+                                             NavigationSource source, NewWindowHandler handler,
                                              std::weak_ptr<GtkShellWebView> owner);
   ~PendingPopup() override;
 
@@ -46,14 +46,15 @@ class PendingPopup final : public PendingWebView,
   GObjectPtr<WebKitWebView> take_view();
 
  private:
-  PendingPopup(GObjectPtr<WebKitWebView> view, base::Url url, NewWindowHandler handler,
-               std::weak_ptr<GtkShellWebView> owner);
+  PendingPopup(GObjectPtr<WebKitWebView> view, base::Url url, NavigationSource source,
+               NewWindowHandler handler, std::weak_ptr<GtkShellWebView> owner);
   static gboolean seal(gpointer data);
   static void on_ready_to_show(WebKitWebView* view, PendingPopup* self);
   void decide();
 
   GObjectPtr<WebKitWebView> view_;
   base::Url url_;
+  NavigationSource source_;
   NewWindowHandler handler_;
   std::weak_ptr<GtkShellWebView> owner_;
   std::optional<RequestedFeatures> requested_;

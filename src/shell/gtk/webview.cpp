@@ -147,13 +147,19 @@ GtkWidget* GtkShellWebView::on_create(WebKitWebView* view, WebKitNavigationActio
                     uri != nullptr ? uri : "", url.error());
     return nullptr;
   }
-  // Taken whether or not it is needed, so that it cannot serve a later request.
+  // Taken whether or not it is needed, so that it cannot serve a later request. A link the
+  // top-level document clicked asks for a window instead of navigating when its target is
+  // "_blank".
   const bool own =
-      self->own_requests_ && self->own_requests_->take(OwnRequests::Kind::window, *url);
+      self->own_requests_ && (self->own_requests_->take(OwnRequests::Kind::window, *url) ||
+                              self->own_requests_->take(OwnRequests::Kind::navigation, *url));
+  const NavigationSource source{
+      .announced_by_top_level = own,
+      .user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE};
   // Without a click, only the top-level document's own code may ask: no frame opens anything.
-  if (!own && !webkit_navigation_action_is_user_gesture(action)) return nullptr;
-  auto popup =
-      PendingPopup::start(view, std::move(*url), self->on_new_window_, self->weak_from_this());
+  if (!source.announced_by_top_level && !source.user_gesture) return nullptr;
+  auto popup = PendingPopup::start(view, std::move(*url), source, self->on_new_window_,
+                                   self->weak_from_this());
   self->pending_.push_back(popup);
   return GTK_WIDGET(popup->view());
 }

@@ -2,7 +2,8 @@
 hands its link over and ends with 0 without a window; the running instance shows the hosted
 root with the link's query and fragment and comes to the front. A link without query and
 fragment, a link of another scheme and two arguments only bring the window to the front.
-xdg-open and a link of the scheme inside the page reach the running instance the same way."""
+xdg-open, a link of the scheme inside the page (also one for a new window) and the page's own
+window request for such a link, without a click, reach the running instance the same way."""
 
 import os
 import time
@@ -84,8 +85,11 @@ def run(session, program):
     session.x("xdg-open", "ostrel://via-xdg-open?z=9")
     shown(session, "?z=9", "")
 
-    click(session, main, layout)
+    click(session, main, layout["own"])
     shown(session, "?c=3", "#d")
+    click(session, main, layout["blank"])
+    shown(session, "?e=5", "#f")
+    shown(session, "?g=7", "#h")
 
     session.close(main)
     assert app.wait_exit() == 0

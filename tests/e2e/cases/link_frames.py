@@ -16,11 +16,12 @@ from harness.session import wait_until
 FRAMES = ["cross", "sandbox"]
 # mailto / ostrel / https: a link, followed when clicked, its address set as the location
 # without a click; mailto-code / ostrel-code: a click handler sets the location; mailto-await:
-# the same after an awaited fetch; open / hosted / sized: window requests.
+# the same after an awaited fetch; ostrel-open / open / hosted / sized: window requests
+# (ostrel-open from the frames only: the main document's own would deep-link it).
 MAIN_ACTS = ["mailto", "mailto-code", "mailto-await", "ostrel-code", "open", "hosted", "sized",
              "ostrel"]
-FRAME_ACTS = ["mailto", "mailto-code", "mailto-await", "ostrel", "ostrel-code", "open", "hosted",
-              "sized", "https"]
+FRAME_ACTS = ["mailto", "mailto-code", "mailto-await", "ostrel", "ostrel-code", "ostrel-open",
+              "open", "hosted", "sized", "https"]
 
 # (actor, way, act) -> what follows. launch: the default handler gets that address;
 # deep link: a second start brings the main window to the hosted root with that query;
@@ -51,6 +52,7 @@ for frame in FRAMES:
         (frame, "click", "mailto-await"): "launch",
         (frame, "click", "ostrel"): "nothing",
         (frame, "click", "ostrel-code"): "nothing",
+        (frame, "click", "ostrel-open"): "nothing",  # nor a window request of that scheme
         (frame, "click", "open"): "launch",
         (frame, "click", "hosted"): "tab",
         (frame, "click", "sized"): "popup",
@@ -92,7 +94,8 @@ def outcomes(session, handler):
     for request in session.host.requests_for("/"):
         if "from=" in request["path"]:
             actor, way = request["path"].split("from=")[1].split("&")[0].split("-", 1)
-            act = "ostrel-code" if "act=ostrel-code" in request["path"] else "ostrel"
+            act = request["path"].split("act=")[1].split("&")[0] if "act=" in request["path"] \
+                else "ostrel"
             seen[(actor, way, act)] = "deep link"
     for _, value in session.host.results.get("tab", []):
         actor, way = value["url"].split("via=")[1].removesuffix("-tab").split("-", 1)

@@ -34,7 +34,7 @@ class GtkNewWindowTest : public ShellGtkTest {
   }
 
   NewWindowHandler deny_and_record() {
-    return [this](const base::Url& target, WindowFeatures features) {
+    return [this](const base::Url& target, WindowFeatures features, NavigationSource) {
       requests_.push_back({target.href(), features.size, features.position});
       return NewWindowAnswer::deny();
     };
@@ -104,20 +104,21 @@ TEST_F(GtkNewWindowTest, ADeniedRequestLeavesTheOpenersHandleClosed) {
 TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndItsOwnScripts) {
   std::vector<std::string> popup_titles;
   std::shared_ptr<Window> popup;
-  auto opener = open_opener([&](const base::Url& target, WindowFeatures features) {
-    requests_.push_back({target.href(), features.size, features.position});
-    auto built = WindowBuilder("popup-0", url("about:blank"))
-                     .features(std::move(features))
-                     .user_agent("PopupAgent/1")
-                     .initialization_script("window.__popup_only = 1;")
-                     .on_document_title([&](WebView&, std::string title) {
-                       popup_titles.push_back(std::move(title));
-                     })
-                     .build(app());
-    if (!built) return NewWindowAnswer::deny();
-    popup = *built;
-    return NewWindowAnswer::create(popup);
-  });
+  auto opener =
+      open_opener([&](const base::Url& target, WindowFeatures features, NavigationSource) {
+        requests_.push_back({target.href(), features.size, features.position});
+        auto built = WindowBuilder("popup-0", url("about:blank"))
+                         .features(std::move(features))
+                         .user_agent("PopupAgent/1")
+                         .initialization_script("window.__popup_only = 1;")
+                         .on_document_title([&](WebView&, std::string title) {
+                           popup_titles.push_back(std::move(title));
+                         })
+                         .build(app());
+        if (!built) return NewWindowAnswer::deny();
+        popup = *built;
+        return NewWindowAnswer::create(popup);
+      });
   ASSERT_TRUE(opener);
   ASSERT_TRUE(wait_for_title("opener"));
   page_opens(*opener,

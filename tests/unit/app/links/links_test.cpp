@@ -102,6 +102,41 @@ TEST_F(Links, WithoutTheDeepLinkLayerEveryGestureNavigationReachesTheSystem) {
   EXPECT_EQ(opened_, std::vector<std::string>{"ostrel://x?from=click"});
 }
 
+TEST_F(Links, OnlyTheTopLevelDocumentsOwnWindowRequestsReachTheDeepLinkSchemes) {
+  handle().manage(components::deep_link::DeepLinkState(
+      components::deep_link::DeepLinkConfig{{"ostrel"}},
+      [](const std::vector<std::string>&, std::string_view) { return shell::Result<void>{}; }));
+  struct Case {
+    std::string url;
+    std::optional<shell::LogicalSize> size;
+    bool announced;
+    bool launched;
+    bool popup;
+  };
+  const std::vector<Case> cases{
+      {"ostrel://x?from=top#f", std::nullopt, true, true, false},
+      {"ostrel://x?from=frame#f", std::nullopt, false, false, false},
+      {"OSTREL://x?from=frame-upper-case", std::nullopt, false, false, false},
+      {"ostrel://x?from=frame-sized", shell::LogicalSize{300, 200}, false, false, false},
+      // Every other request of a frame (it got here with a click) keeps the policy.
+      {"mailto:frame@example.test", std::nullopt, false, true, false},
+      {"https://elsewhere.example/frame", std::nullopt, false, true, false},
+      {"https://elsewhere.example/frame-sized", shell::LogicalSize{300, 200}, false, false, true},
+  };
+  std::vector<std::string> expected_launches;
+  for (const auto& c : cases) {
+    auto pending = std::make_shared<shell::PendingWebView>();
+    const std::weak_ptr<shell::PendingWebView> watched = pending;
+    const auto answer = handle_main_window_new_window(
+        handle(), url(c.url), features(c.size, std::nullopt, std::move(pending)),
+        {.announced_by_top_level = c.announced, .user_gesture = true});
+    EXPECT_EQ(answer.window() != nullptr, c.popup) << c.url;
+    if (!c.popup) EXPECT_TRUE(watched.expired()) << c.url;
+    if (c.launched) expected_launches.push_back(url(c.url).href());
+  }
+  EXPECT_EQ(opened_, expected_launches);
+}
+
 TEST_F(Links, FailedHandOverIsLoggedAndStillCancels) {
   opener_error_ = "no handler";
   EXPECT_FALSE(handle_navigation(handle(), url("mailto:ada@example.test")));
