@@ -12,24 +12,24 @@ constexpr std::string_view LOG_WRITE_FAILED = "agent bridge (generation {}) writ
 
 }  // namespace
 
-StartedSessions::StartedSessions(StartedSessions&& other) noexcept {
+StartedCompanions::StartedCompanions(StartedCompanions&& other) noexcept {
   const std::lock_guard guard(other.lock_);
-  sessions_ = std::move(other.sessions_);
+  companions_ = std::move(other.companions_);
 }
 
-void StartedSessions::add(const std::shared_ptr<BridgeSession>& session) {
+void StartedCompanions::add(const std::shared_ptr<BridgeRunning>& companion) {
   const std::lock_guard guard(lock_);
-  std::erase_if(sessions_, [](const auto& entry) { return entry.expired(); });
-  sessions_.push_back(session);
+  std::erase_if(companions_, [](const auto& entry) { return entry.expired(); });
+  companions_.push_back(companion);
 }
 
-std::vector<std::shared_ptr<BridgeSession>> StartedSessions::alive() const {
+std::vector<std::shared_ptr<BridgeRunning>> StartedCompanions::alive() const {
   const std::lock_guard guard(lock_);
-  std::vector<std::shared_ptr<BridgeSession>> sessions;
-  for (const auto& entry : sessions_) {
-    if (auto session = entry.lock()) sessions.push_back(std::move(session));
+  std::vector<std::shared_ptr<BridgeRunning>> companions;
+  for (const auto& entry : companions_) {
+    if (auto companion = entry.lock()) companions.push_back(std::move(companion));
   }
-  return sessions;
+  return companions;
 }
 
 AgentBridge::AgentBridge(AgentBridge&& other) noexcept
@@ -50,7 +50,7 @@ void AgentBridge::call(const BridgeHost& host, std::string action, base::Json pa
   std::vector<ReplySlot> stranded;
   std::optional<ReplySlot> failed;
   BridgeError failure;
-  BridgeSession::Sent sent;
+  BridgeRunning::Sent sent;
   {
     const std::lock_guard guard(running_lock_);
     if (auto started = start(host); !started) {
@@ -79,21 +79,21 @@ tl::expected<std::vector<ReplySlot>, BridgeError> AgentBridge::start(const Bridg
   auto started = start_bridge(host, pending_, generation_);
   if (!started) return tl::unexpected(std::move(started.error()));
   started_.add(*started);
-  const std::shared_ptr<BridgeSession> replaced = std::exchange(running_, std::move(*started));
+  const std::shared_ptr<BridgeRunning> replaced = std::exchange(running_, std::move(*started));
   if (!replaced) return {};
   return replaced->abandon(host.start_thread);
 }
 
 void AgentBridge::stop() {
   // A write in progress holds the bridge lock; closing the inputs first ends it.
-  for (const auto& session : started_.alive()) session->close_input();
+  for (const auto& companion : started_.alive()) companion->close_input();
   {
     const std::lock_guard guard(running_lock_);
     running_.reset();
   }
-  const auto sessions = started_.alive();
-  for (const auto& session : sessions) session->close_input();
-  for (const auto& session : sessions) session->stop();
+  const auto companions = started_.alive();
+  for (const auto& companion : companions) companion->close_input();
+  for (const auto& companion : companions) companion->stop();
 }
 
 AgentBridge::Status AgentBridge::status() const {

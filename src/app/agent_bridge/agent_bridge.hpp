@@ -21,20 +21,20 @@
 
 namespace ostrel::app {
 
-// Every session a bridge started, so that none outlives a stop of the bridge. Entries go once
-// nothing else holds their session.
-class StartedSessions {
+// Every companion a bridge started, so that none outlives a stop of the bridge. Entries go once
+// nothing else holds their record.
+class StartedCompanions {
  public:
-  StartedSessions() = default;
-  StartedSessions(StartedSessions&& other) noexcept;
-  StartedSessions& operator=(StartedSessions&&) = delete;
+  StartedCompanions() = default;
+  StartedCompanions(StartedCompanions&& other) noexcept;
+  StartedCompanions& operator=(StartedCompanions&&) = delete;
 
-  void add(const std::shared_ptr<BridgeSession>& session);
-  std::vector<std::shared_ptr<BridgeSession>> alive() const;
+  void add(const std::shared_ptr<BridgeRunning>& companion);
+  std::vector<std::shared_ptr<BridgeRunning>> alive() const;
 
  private:
   mutable std::mutex lock_;
-  std::vector<std::weak_ptr<BridgeSession>> sessions_;
+  std::vector<std::weak_ptr<BridgeRunning>> companions_;
 };
 
 // The agent bridge for the whole run: the companion calls are written to, every companion it
@@ -79,13 +79,13 @@ class AgentBridge {
   std::shared_ptr<std::atomic<std::uint64_t>> generation_ =
       std::make_shared<std::atomic<std::uint64_t>>(0);
   std::atomic<std::uint64_t> next_id_{0};
-  StartedSessions started_;
+  StartedCompanions started_;
 
   // The bridge lock: held from the start decision until a call's line is written, so starts
   // and request lines go one at a time. Every other lock of the bridge is taken inside it,
   // never around it.
   mutable std::mutex running_lock_;
-  std::shared_ptr<BridgeSession> running_;
+  std::shared_ptr<BridgeRunning> running_;
 };
 
 // The entry points the commands and hooks use.

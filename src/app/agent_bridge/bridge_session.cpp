@@ -38,7 +38,7 @@ constexpr std::string_view STANDARD_ERROR = "standard error";
 
 }  // namespace
 
-BridgeSession::BridgeSession(base::ChildProcess child, std::uint64_t generation,
+BridgeRunning::BridgeRunning(base::ChildProcess child, std::uint64_t generation,
                              std::shared_ptr<PendingCalls> pending)
     : pid_(child.id()),
       generation_(generation),
@@ -48,20 +48,20 @@ BridgeSession::BridgeSession(base::ChildProcess child, std::uint64_t generation,
   pending_->open_output(generation_);
 }
 
-BridgeSession::~BridgeSession() {
+BridgeRunning::~BridgeRunning() {
   if (stopped_) return;
   (void)child_.kill();
   (void)child_.wait();
 }
 
-bool BridgeSession::can_answer() {
+bool BridgeRunning::can_answer() {
   if (!pending_->output_open(generation_)) return false;
   const std::lock_guard guard(process_lock_);
   const auto status = child_.try_wait();
   return status && !status->has_value();
 }
 
-BridgeSession::Sent BridgeSession::send(const BridgeRequest& request, ReplySlot slot) {
+BridgeRunning::Sent BridgeRunning::send(const BridgeRequest& request, ReplySlot slot) {
   Sent sent;
   auto registration = pending_->insert(request.id, generation_, std::move(slot));
   sent.released = std::move(registration.left_over);
@@ -82,21 +82,21 @@ BridgeSession::Sent BridgeSession::send(const BridgeRequest& request, ReplySlot 
   return sent;
 }
 
-std::vector<ReplySlot> BridgeSession::abandon(const ThreadStarter& start_thread) {
+std::vector<ReplySlot> BridgeRunning::abandon(const ThreadStarter& start_thread) {
   std::vector<ReplySlot> stranded = pending_->close_output(generation_, false);
   close_input();
-  if (!start_thread([session = shared_from_this()] { session->stop(); })) stop();
+  if (!start_thread([companion = shared_from_this()] { companion->stop(); })) stop();
   return stranded;
 }
 
-void BridgeSession::close_input() noexcept {
+void BridgeRunning::close_input() noexcept {
   writes_stop_.request_stop();
   const std::lock_guard guard(input_lock_);
   if (!grace_ends_) grace_ends_ = std::chrono::steady_clock::now() + BRIDGE_STOP_GRACE;
   input_.reset();
 }
 
-void BridgeSession::stop() noexcept {
+void BridgeRunning::stop() noexcept {
   close_input();
   std::chrono::steady_clock::time_point grace_ends;
   {
@@ -149,7 +149,7 @@ base::ProcessCommand bridge_command(const std::filesystem::path& program, const 
 
 }  // namespace
 
-tl::expected<std::shared_ptr<BridgeSession>, BridgeError> start_bridge(
+tl::expected<std::shared_ptr<BridgeRunning>, BridgeError> start_bridge(
     const BridgeHost& host, const std::shared_ptr<PendingCalls>& pending,
     const std::shared_ptr<std::atomic<std::uint64_t>>& generation) {
   const auto program = find_sidecar(host.sidecar_folder, BRIDGE_PROGRAM);
@@ -162,29 +162,29 @@ tl::expected<std::shared_ptr<BridgeSession>, BridgeError> start_bridge(
   base::UniqueFd error_output = child.take_stderr();
 
   const std::uint64_t stamp = generation->fetch_add(1) + 1;
-  auto session = std::make_shared<BridgeSession>(std::move(child), stamp, pending);
+  auto companion = std::make_shared<BridgeRunning>(std::move(child), stamp, pending);
   // Only start_bridge changes the counter, under the bridge lock, so a start whose readers
   // cannot run can put it back.
   const auto give_up = [&](const std::string& reason) {
     generation->store(stamp - 1);
     (void)pending->close_output(stamp, false);
-    session->stop();
+    companion->stop();
     return tl::unexpected(start_failed(reason));
   };
   auto error_context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
-      host.emit_event, pending, generation, std::move(error_output), stamp, session});
+      host.emit_event, pending, generation, std::move(error_output), stamp, companion});
   if (auto started =
           host.start_thread([error_context] { read_bridge_stderr(std::move(*error_context)); });
       !started) {
     return give_up(started.error());
   }
-  auto context = std::make_shared<BridgeReaderContext>(
-      BridgeReaderContext{host.emit_event, pending, generation, std::move(output), stamp, session});
+  auto context = std::make_shared<BridgeReaderContext>(BridgeReaderContext{
+      host.emit_event, pending, generation, std::move(output), stamp, companion});
   if (auto started = host.start_thread([context] { read_bridge_stdout(std::move(*context)); });
       !started) {
     return give_up(started.error());
   }
-  return session;
+  return companion;
 }
 
 namespace {
@@ -240,7 +240,7 @@ void read_bridge_stdout(BridgeReaderContext context) noexcept {
   const bool current = context.generation->load() == context.stamp;
   fail_stopped(context.pending->close_output(context.stamp, current));
   OSTREL_LOG_INFO(AGENT_BRIDGE, LOG_BRIDGE_EXITED, context.stamp);
-  if (context.session) context.session->stop();
+  if (context.companion) context.companion->stop();
 }
 
 void read_bridge_stderr(BridgeReaderContext context) noexcept {
@@ -257,7 +257,7 @@ void read_bridge_stderr(BridgeReaderContext context) noexcept {
   }
   if (end == OutputEnd::ended) return;
   fail_stopped(context.pending->close_output(context.stamp, false));
-  if (context.session) context.session->stop();
+  if (context.companion) context.companion->stop();
 }
 
 }  // namespace ostrel::app

@@ -32,14 +32,14 @@ inline constexpr std::chrono::milliseconds BRIDGE_STOP_POLL_INTERVAL =
 // bytes gets the whole line.
 inline constexpr std::chrono::milliseconds BRIDGE_WRITE_LIMIT = std::chrono::seconds(10);
 
-// One companion process: the child, the write end of its input, the calls written to it, and
-// its two reader threads, which hold it until its outputs end. Shared by the bridge, which
-// writes to it while it is current, and by those readers, which stop it once its output can
-// no longer be heard.
+// The record of one running companion: the child, the write end of its input, the calls
+// written to it, and its two reader threads, which hold it until its outputs end. Shared by the
+// bridge, which writes to it while it is current, and by those readers, which stop it once its
+// output can no longer be heard.
 //
 // Its input lock is held for a write, its process lock for an exit query or a stop; neither is
 // held while the other is taken, and the pending-call lock is taken only inside PendingCalls.
-class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
+class BridgeRunning : public std::enable_shared_from_this<BridgeRunning> {
  public:
   // What became of a call handed to send. The slots in it are settled by the caller once every
   // lock is let go, since settling runs the call's continuation.
@@ -55,12 +55,12 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
 
   // Takes the write end of the child's input from it; the calls written to it wait in
   // `pending`, and its output counts as read from now on.
-  BridgeSession(base::ChildProcess child, std::uint64_t generation,
+  BridgeRunning(base::ChildProcess child, std::uint64_t generation,
                 std::shared_ptr<PendingCalls> pending);
-  BridgeSession(const BridgeSession&) = delete;
-  BridgeSession& operator=(const BridgeSession&) = delete;
-  // A companion dropped unstopped is killed: nothing of it may outlive its session.
-  ~BridgeSession();
+  BridgeRunning(const BridgeRunning&) = delete;
+  BridgeRunning& operator=(const BridgeRunning&) = delete;
+  // A companion dropped unstopped is killed: nothing of it may outlive its record.
+  ~BridgeRunning();
 
   pid_t id() const noexcept { return pid_; }
   // The value of the generation counter just after this companion started.
@@ -108,7 +108,7 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
 // reader threads; the counter of successful starts then stamps it. On failure nothing is left
 // running and the counter is unchanged. The companion is killed when this process ends,
 // however it ends.
-tl::expected<std::shared_ptr<BridgeSession>, BridgeError> start_bridge(
+tl::expected<std::shared_ptr<BridgeRunning>, BridgeError> start_bridge(
     const BridgeHost& host, const std::shared_ptr<PendingCalls>& pending,
     const std::shared_ptr<std::atomic<std::uint64_t>>& generation);
 
@@ -121,7 +121,7 @@ struct BridgeReaderContext {
   std::uint64_t stamp = 0;
   // Stopped once its output can no longer be heard; none when no companion is behind the
   // output.
-  std::shared_ptr<BridgeSession> session;
+  std::shared_ptr<BridgeRunning> companion;
 };
 
 // Thread body: routes replies to the waiting calls and notifications to the pages until the
