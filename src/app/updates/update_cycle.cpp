@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/agent_bridge/agent_bridge.hpp"
+#include "app/updates/pending_update.hpp"
 #include "app/updates/update_prompt.hpp"
 #include "base/environment/environment.hpp"
 #include "base/log/log.hpp"
@@ -28,8 +29,8 @@ void log_failure(const std::string& error) {
   OSTREL_LOG_WARN(base::log::UPDATES, UPDATE_CHECK_FAILED, error);
 }
 
-// Builder, endpoint override, check, whether the update can be installed here, download: absent
-// when the cycle ends quietly.
+// Builder, endpoint override, check, the pending comparison, whether the update can be installed
+// here, download: absent when the cycle ends quietly.
 tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
     const shell::AppHandle& app, const UpdateServiceHooks& hooks) {
   auto builder = hooks.make_builder();
@@ -50,6 +51,7 @@ tl::expected<std::optional<DownloadedUpdate>, std::string> check_and_download(
   auto found = updater->check();
   if (!found) return tl::unexpected(found.error());
   if (!*found) return std::nullopt;
+  if (app.state<PendingUpdate>().holds((*found)->version())) return std::nullopt;
   if (auto installable = (*found)->check_installable(); !installable) {
     return tl::unexpected(installable.error());
   }

@@ -5,6 +5,7 @@
 #ifdef OSTREL_TRUSTS_TEST_CERTIFICATE
 #include "app/context/trusted_certificate.hpp"
 #endif
+#include "app/updates/pending_update.hpp"
 #include "app/updates/update_cycle.hpp"
 #include "components/updater/updater_component.hpp"
 #include "components/updater/updater_config.hpp"
@@ -47,15 +48,16 @@ tl::expected<components::updater::UpdaterSettings, std::string> configured_updat
 }
 
 void start_update_check(shell::App& app) {
+  // Never fatal: a value registered before stays.
+  app.handle().try_manage(PendingUpdate{});
   const shell::AppHandle task_app = app.handle();
   task_app.spawn([task_app] {
-    run_update_loop(task_app,
-                    {.make_builder =
-                         [task_app] {
-                           return task_app.state<components::updater::ConfiguredUpdater>()
-                               .builder();
-                         },
-                     .restart = [task_app] { task_app.restart(); }});
+    run_update_loop(
+        task_app, {.make_builder =
+                       [task_app] {
+                         return task_app.state<components::updater::ConfiguredUpdater>().builder();
+                       },
+                   .restart = [task_app] { task_app.restart(); }});
   });
 }
 

@@ -31,12 +31,14 @@ struct UpdateServiceHooks {
 tl::expected<components::updater::UpdaterSettings, std::string> configured_updater_settings(
     const AppContext& context);
 
-// Starts the update task, which runs until the process ends.
+// Registers an empty PendingUpdate, then starts the update task, which runs until the process
+// ends.
 void start_update_check(shell::App& app);
 
 // The update task: a cycle UPDATE_FIRST_CHECK_DELAY from now, then one every
 // UPDATE_CHECK_INTERVAL after the end of the one before. The waits are the run time's timers,
-// so no thread is held between cycles.
+// so no thread is held between cycles. Every cycle looks PendingUpdate up: it must be
+// registered.
 void run_update_loop(shell::AppHandle app, UpdateServiceHooks hooks);
 
 }  // namespace ostrel::app

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/agent_bridge/agent_bridge.hpp"
+#include "app/updates/pending_update.hpp"
 #include "app/updates/update_task.hpp"
 #include "components/dialog/message_box.hpp"
+#include "components/updater/updater_component.hpp"
 #include "integration/updater/updater_fixture.hpp"
 #include "shell/app.hpp"
 #include "support/fake_shell/fake_shell.hpp"
@@ -18,6 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using components::dialog::MessageBoxAnswer;
 using components::dialog::MessageBoxRequest;
+using components::updater::ConfiguredUpdater;
 using components::updater::UpdaterBuilder;
 using components::updater::UpdaterWithPeers;
 
@@ -52,10 +59,13 @@ class UpdateService : public UpdaterWithPeers {
     environment.unset(std::string(UPDATE_URL_VARIABLE));
     shell::Builder builder;
     builder.manage(AgentBridge{});
-    auto built = testing::build_fake_app(std::move(builder));
-    platform_ = built.platform;
-    app_.emplace(built.app);
-    app_->manage(components::dialog::Dialogs(*app_, "Ostrel", boxes_));
+    auto platform = std::make_unique<testing::FakePlatform>();
+    platform_ = platform.get();
+    auto built = std::move(builder).build(shell::ShellContext{.identifier = "com.ostrel.app"},
+                                          std::move(platform));
+    ASSERT_TRUE(built) << built.error();
+    app_.emplace(std::move(*built));
+    app().manage(components::dialog::Dialogs(app(), "Ostrel", boxes_));
     std::filesystem::create_directories(executable().parent_path());
     testing::write_file(executable(), "the old program");
   }
@@ -65,17 +75,28 @@ class UpdateService : public UpdaterWithPeers {
     platform_->drop_pending();
   }
 
+  shell::AppHandle& app() { return app_->handle(); }
   std::filesystem::path executable() const { return peers->folder / "bin" / "ostrel-desktop"; }
 
-  // The loop with the test's keys and certificate and the configured endpoints given here.
+  // The loop as the update service starts it, with the test's keys and certificate and the
+  // configured endpoints given here.
   void start_loop(const std::vector<std::string>& configured) {
+    app().manage(PendingUpdate{});
     run_update_loop(
-        *app_, {.make_builder = [this, configured]() -> tl::expected<UpdaterBuilder, std::string> {
+        app(), {.make_builder = [this, configured]() -> tl::expected<UpdaterBuilder, std::string> {
                   auto with_executable = settings(configured);
                   with_executable.executable = installed_executable_;
                   return UpdaterBuilder(std::move(with_executable));
                 },
                 .restart = [this] { ++restarts_; }});
+  }
+
+  // The service as the setup step starts it, its updater configured with the test's keys,
+  // certificate and release feed; the task's first wait has begun.
+  void start_service() {
+    app().manage(ConfiguredUpdater(settings({server().url("/latest.json")})));
+    start_update_check(*app_);
+    settle();
   }
 
   // Moves the fake clock on, running the cycles and prompts that fall due.
@@ -101,7 +122,7 @@ class UpdateService : public UpdaterWithPeers {
   testing::LogCapture capture;
   std::shared_ptr<RecordingMessageBoxes> boxes_ = std::make_shared<RecordingMessageBoxes>();
   testing::FakePlatform* platform_ = nullptr;
-  std::optional<shell::AppHandle> app_;
+  std::optional<shell::App> app_;
   int restarts_ = 0;
   // The running executable as each cycle's updater is told it.
   std::filesystem::path installed_executable_ = executable();
@@ -272,6 +293,58 @@ TEST_F(UpdateService, AnInstallerThatFailsVerificationWritesOneWarnRecordAndNoPr
                 "update check failed: the update signature check failed: the signature is for "
                 "version 0.1.3 but the release is 0.1.2"}));
 }
+
+TEST_F(UpdateService, TheServiceStartsWithAnEmptyPendingUpdateSoTheNewerReleaseIsOffered) {
+  offer_release();
+  start_service();
+  const PendingUpdate* pending = app().try_state<PendingUpdate>();
+  ASSERT_NE(pending, nullptr);
+  EXPECT_FALSE(pending->holds("0.1.2"));
+  EXPECT_FALSE(pending->holds(""));
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  EXPECT_EQ(server().requested_paths(),
+            (std::vector<std::string>{"/latest.json", "/ostrel-0.1.2"}));
+  EXPECT_EQ(boxes_->shown.size(), 1U);
+}
+
+// The program records no pending version; a value registered before the service starts stays
+// and stands for one it would have recorded.
+struct PendingCase {
+  std::string pending;
+  std::vector<std::string> requested;
+  std::vector<std::string> records;
+  std::size_t prompts;
+};
+void PrintTo(const PendingCase& c, std::ostream* out) { *out << "pending \"" << c.pending << '"'; }
+
+class PendingVersion : public UpdateService, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingVersion, OnlyTheFoundVersionByteForByteEndsTheCycleQuietlyBeforeTheDownload) {
+  const PendingCase& c = GetParam();
+  offer_release();
+  app().manage(PendingUpdate(c.pending));
+  start_service();
+  advance(UPDATE_FIRST_CHECK_DELAY);
+  advance(UPDATE_CHECK_INTERVAL);
+  EXPECT_EQ(server().requested_paths(), c.requested);
+  EXPECT_EQ(capture.texts(LOG), c.records);
+  EXPECT_EQ(boxes_->shown.size(), c.prompts);
+  EXPECT_TRUE(app().state<PendingUpdate>().holds(c.pending));
+}
+
+// Quiet cycles ask the feed and end there, the next one too; an offered release holds the task
+// at its prompt.
+INSTANTIATE_TEST_SUITE_P(
+    UpdateService, PendingVersion,
+    ::testing::Values(PendingCase{"0.1.2", {"/latest.json", "/latest.json"}, {}, 0},
+                      PendingCase{"v0.1.2",
+                                  {"/latest.json", "/ostrel-0.1.2"},
+                                  {"downloading update 0.1.2 (running 0.1.1)"},
+                                  1},
+                      PendingCase{"0.1.2+1",
+                                  {"/latest.json", "/ostrel-0.1.2"},
+                                  {"downloading update 0.1.2 (running 0.1.1)"},
+                                  1}));
 
 }  // namespace
 }  // namespace ostrel::app
