@@ -9,8 +9,8 @@
 namespace ostrel::shell::gtk {
 namespace {
 
-// Owns itself from the engine's request until its window is destroyed, or until its view is
-// closed before it was ever shown.
+// Owns itself from the engine's request until its window is destroyed, or until its page is
+// dropped before it was ever shown.
 class PlainWindow {
  public:
   explicit PlainWindow(WebKitWebView* opener)
@@ -18,6 +18,8 @@ class PlainWindow {
             WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(opener)))) {
     signals_.push_back(connect_signal(view_.get(), "ready-to-show", &on_ready_to_show, this));
     signals_.push_back(connect_signal(view_.get(), "close", &on_close, this));
+    signals_.push_back(
+        connect_signal(view_.get(), "web-process-terminated", &on_process_ended, this));
     signals_.push_back(connect_signal(view_.get(), "notify::title", &on_title, this));
     signals_.push_back(connect_signal(view_.get(), "create", &open_plain_window, nullptr));
   }
@@ -39,13 +41,33 @@ class PlainWindow {
     gtk_widget_show_all(GTK_WIDGET(self->window_));
   }
 
-  static void on_close(WebKitWebView* view, PlainWindow* self) {
+  static void on_close(WebKitWebView* /*view*/, PlainWindow* self) {
     if (self->window_ != nullptr) {
       gtk_widget_destroy(GTK_WIDGET(self->window_));
     } else {
-      gtk_widget_destroy(GTK_WIDGET(view));
-      delete self;
+      release_unshown(self);
     }
+  }
+
+  // The engine shows the page only when the page's process asks: once that process has ended
+  // unshown, nothing will show or close the view. The engine is still telling the process's
+  // other views when this comes, and a view destroyed under it crashes it, so the view goes on
+  // the loop's next turn.
+  static void on_process_ended(WebKitWebView* /*view*/,
+                               WebKitWebProcessTerminationReason /*reason*/, PlainWindow* self) {
+    if (self->window_ != nullptr) return;
+    self->signals_.clear();
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          release_unshown(static_cast<PlainWindow*>(data));
+          return G_SOURCE_REMOVE;
+        },
+        self);
+  }
+
+  static void release_unshown(PlainWindow* self) {
+    gtk_widget_destroy(GTK_WIDGET(self->view_.get()));
+    delete self;
   }
 
   static void on_title(WebKitWebView* view, GParamSpec* /*spec*/, PlainWindow* self) {

@@ -1,11 +1,65 @@
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
+#include <functional>
+#include <utility>
+
+#include "shell/gtk/webview.hpp"
 #include "shell_fixture.hpp"
 
 namespace ostrel::shell {
 namespace {
 
 using testing::pump_until;
+
+// Hands every engine view that emits the signal to `on_emission`, before its handlers run, for
+// as long as it lives.
+class ViewSignalWatch {
+ public:
+  ViewSignalWatch(const char* signal, std::function<void(WebKitWebView*)> on_emission)
+      : signal_(g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW)),
+        on_emission_(std::move(on_emission)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &emitted, this, nullptr)) {}
+  ViewSignalWatch(const ViewSignalWatch&) = delete;
+  ViewSignalWatch& operator=(const ViewSignalWatch&) = delete;
+  ~ViewSignalWatch() { g_signal_remove_emission_hook(signal_, hook_); }
+
+ private:
+  static gboolean emitted(GSignalInvocationHint* /*hint*/, guint /*count*/, const GValue* values,
+                          gpointer self) {
+    static_cast<ViewSignalWatch*>(self)->on_emission_(
+        WEBKIT_WEB_VIEW(g_value_get_object(&values[0])));
+    return TRUE;
+  }
+
+  guint signal_;
+  std::function<void(WebKitWebView*)> on_emission_;
+  gulong hook_;
+};
+
+// Tells whether an engine view still exists, without keeping it.
+class WatchedView {
+ public:
+  WatchedView() { g_weak_ref_init(&ref_, nullptr); }
+  WatchedView(const WatchedView&) = delete;
+  WatchedView& operator=(const WatchedView&) = delete;
+  ~WatchedView() { g_weak_ref_clear(&ref_); }
+
+  void watch(WebKitWebView* view) {
+    g_weak_ref_set(&ref_, view);
+    watching_ = true;
+  }
+  bool watching() const { return watching_; }
+  bool finalized() {
+    GObject* view = static_cast<GObject*>(g_weak_ref_get(&ref_));
+    if (view != nullptr) g_object_unref(view);
+    return view == nullptr;
+  }
+
+ private:
+  GWeakRef ref_;
+  bool watching_ = false;
+};
 
 const std::map<std::string, std::string> PAGES = {
     {"opener.html", "<!doctype html><title>opener</title><body></body>"},
@@ -38,6 +92,18 @@ class GtkNewWindowTest : public ShellGtkTest {
       requests_.push_back({target.href(), features.size, features.position});
       return NewWindowAnswer::deny();
     };
+  }
+
+  // A window whose page gets plain windows for its own requests.
+  std::shared_ptr<Window> open_without_handler() {
+    auto opener = open(
+        WindowBuilder("main", url(server_.url("opener.html"))).on_document_title(record_titles()));
+    EXPECT_TRUE(opener && wait_for_title("opener"));
+    return opener;
+  }
+
+  static WebKitWebView* engine_view(Window& window) {
+    return std::static_pointer_cast<gtk::GtkShellWebView>(window.webview())->native();
   }
 
   // Native script counts as a user gesture, so the page may open windows from it.
@@ -142,10 +208,8 @@ TEST_F(GtkNewWindowTest, ACreatedPopupShowsTheRequestWithItsOwnUserAgentAndItsOw
 }
 
 TEST_F(GtkNewWindowTest, WithoutAHandlerThePageGetsAPlainWindowOfItsOwn) {
-  auto opener = open(
-      WindowBuilder("main", url(server_.url("opener.html"))).on_document_title(record_titles()));
+  auto opener = open_without_handler();
   ASSERT_TRUE(opener);
-  ASSERT_TRUE(wait_for_title("opener"));
   page_opens(*opener,
              "document.title = 'returned:' + (window.open('plain.html', '_blank', "
              "'width=500,height=600') === null);");
@@ -155,6 +219,41 @@ TEST_F(GtkNewWindowTest, WithoutAHandlerThePageGetsAPlainWindowOfItsOwn) {
     return server_.requests().find("plain.html") != std::string::npos;
   })) << server_.requests();
   EXPECT_EQ(app().windows().size(), 1U);
+}
+
+TEST_F(GtkNewWindowTest, APlainWindowItsOpenerClosesAtOnceLetsItsViewGo) {
+  auto opener = open_without_handler();
+  ASSERT_TRUE(opener);
+  WatchedView plain;
+  ViewSignalWatch closes("close", [&](WebKitWebView* view) { plain.watch(view); });
+  page_opens(*opener, "window.open('plain.html').close();");
+  ASSERT_TRUE(pump_until([&] { return plain.watching(); }));
+  EXPECT_TRUE(pump_until([&] { return plain.finalized(); }));
+}
+
+TEST_F(GtkNewWindowTest, APlainWindowWhosePageEndsBeforeItIsShownLetsItsViewGoAtOnce) {
+  auto opener = open_without_handler();
+  ASSERT_TRUE(opener);
+  WebKitWebView* opener_view = engine_view(*opener);
+  // The page's process ends right after the engine asked for the window: a high-priority idle
+  // runs before the engine's next message, so before the page could ask to show it.
+  ViewSignalWatch creates("create", [opener_view](WebKitWebView* view) {
+    if (view != opener_view) return;
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+          webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(data));
+          return G_SOURCE_REMOVE;
+        },
+        view, nullptr);
+  });
+  WatchedView plain;
+  ViewSignalWatch ends("web-process-terminated", [&](WebKitWebView* view) {
+    if (view != opener_view) plain.watch(view);
+  });
+  page_opens(*opener, "window.open('plain.html');");
+  ASSERT_TRUE(pump_until([&] { return plain.watching(); }));
+  EXPECT_TRUE(pump_until([&] { return plain.finalized(); }));
 }
 
 }  // namespace
