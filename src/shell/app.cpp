@@ -4,9 +4,11 @@
 
 #include <utility>
 
+#include "base/log/log.hpp"
 #include "base/paths/paths.hpp"
 #include "shell/detail/app_core.hpp"
 #include "shell/fatal.hpp"
+#include "shell/log_target.hpp"
 #include "shell/main_thread.hpp"
 #include "shell/process.hpp"
 #include "shell/window.hpp"
@@ -32,7 +34,8 @@ void App::run(RunEventCallback callback) {
         }
         core.deliver(handle_, RunEvent::ready);
       },
-      [this, &core] { core.request_exit(handle_); });
+      [this, &core] { core.request_exit(handle_); },
+      [this, &core](std::string_view display) { core.lose_display(handle_, display); });
   end_process(0);
 }
 
@@ -117,6 +120,14 @@ void AppCore::end_loop(AppHandle& app) {
   deliver(app, RunEvent::exit_requested);
   deliver(app, RunEvent::exit);
   platform->quit();
+}
+
+void AppCore::lose_display(AppHandle& app, std::string_view display) {
+  OSTREL_LOG_ERROR(SHELL_LOG, DISPLAY_LOST, display);
+  // Whatever happens in the hooks, the exit events must not follow: they read the windows.
+  exiting = true;
+  deliver(app, RunEvent::display_lost);
+  end_process(DISPLAY_LOST_EXIT_CODE);
 }
 
 }  // namespace ostrel::shell

@@ -21,6 +21,8 @@ class App;
 
 // The fatal error of a failed setup step; {} is the error's display text.
 inline constexpr std::string_view SETUP_FAILED = "Failed to setup app: {}";
+// The error record when the connection to the display broke; {} is the display's name.
+inline constexpr std::string_view DISPLAY_LOST = "the display was lost ({})";
 
 // Runs once inside the ready event, before anything else sees it. An error is fatal.
 using SetupStep = std::function<Result<void>(App& app)>;
@@ -35,7 +37,8 @@ class App {
   // Runs the event loop on the calling thread, which becomes the main thread. The process
   // ends from inside: exit code 0 after the last window has closed and the exit event has
   // been handled, 101 when the setup step fails. A request from the system to end the process
-  // closes every window, which leads to the same end.
+  // closes every window, which leads to the same end. When the display is lost, the process
+  // logs it, hands the display_lost event on and ends with DISPLAY_LOST_EXIT_CODE.
   [[noreturn]] void run(RunEventCallback callback);
 
  private:

@@ -29,8 +29,12 @@ class Platform {
 
   // Runs the event loop; calls on_ready once from inside it, and returns after quit(). When
   // the system asks the process to end (SIGTERM, SIGINT or SIGHUP), on_exit_request runs on
-  // the loop, once; a second such request ends the process at once.
-  virtual void run(std::function<void()> on_ready, std::function<void()> on_exit_request) = 0;
+  // the loop, once; a second such request ends the process at once. When the connection to
+  // the display breaks, on_display_lost runs once on the main thread with the display's name,
+  // from inside the toolkit call that found it; the loop never runs again, and the process
+  // ends with DISPLAY_LOST_EXIT_CODE should on_display_lost return.
+  virtual void run(std::function<void()> on_ready, std::function<void()> on_exit_request,
+                   std::function<void(std::string_view display)> on_display_lost) = 0;
   // Main thread: ends the event loop.
   virtual void quit() = 0;
 

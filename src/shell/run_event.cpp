@@ -10,6 +10,8 @@ std::string_view run_event_name(RunEvent event) {
       return "exit_requested";
     case RunEvent::exit:
       return "exit";
+    case RunEvent::display_lost:
+      return "display_lost";
   }
   return "unknown";
 }

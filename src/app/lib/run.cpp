@@ -30,7 +30,10 @@ namespace ostrel::app {
 bool track_main_window_only(std::string_view label) { return label == MAIN_WINDOW_LABEL; }
 
 void on_run_event(shell::AppHandle& app, shell::RunEvent event) {
-  if (event == shell::RunEvent::exit) stop_bridge(app.state<AgentBridge>());
+  // A lost display ends the process as surely as the exit does.
+  if (event == shell::RunEvent::exit || event == shell::RunEvent::display_lost) {
+    stop_bridge(app.state<AgentBridge>());
+  }
 }
 
 namespace {

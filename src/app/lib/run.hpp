@@ -25,7 +25,7 @@ inline constexpr std::string_view APP_BUILD_FAILED = "error while building the O
 // Only the main window's state is saved and restored.
 bool track_main_window_only(std::string_view label);
 
-// The run-event callback: the exit event stops the agent bridge.
+// The run-event callback: the exit event, or the loss of the display, stops the agent bridge.
 void on_run_event(shell::AppHandle& app, shell::RunEvent event);
 
 // Assembles the application and runs its event loop on the calling thread; never returns.

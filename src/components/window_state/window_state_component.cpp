@@ -42,7 +42,13 @@ void WindowStateComponent::on_window_event(shell::Window& window, const shell::W
 }
 
 void WindowStateComponent::on_run_event(shell::AppHandle& app, shell::RunEvent event) {
-  if (event != shell::RunEvent::exit || !tracker_) return;
+  if (!tracker_) return;
+  // The windows are beyond reach: what their moves and resizes recorded is all there is.
+  if (event == shell::RunEvent::display_lost) {
+    tracker_->save();
+    return;
+  }
+  if (event != shell::RunEvent::exit) return;
   const std::vector<std::shared_ptr<shell::Window>> windows = app.windows();
   std::vector<ShellTrackedWindow> tracked;
   tracked.reserve(windows.size());

@@ -11,7 +11,8 @@
 namespace ostrel::components::window_state {
 
 // Window-state persistence as a shell component: loads the file in the configuration folder
-// at build, restores and follows the windows the filter accepts, and saves at the exit event.
+// at build, restores and follows the windows the filter accepts, and saves at the exit event,
+// or, when the display is lost, saves what it recorded without asking the windows.
 class WindowStateComponent final : public shell::Component {
  public:
   WindowStateComponent(std::uint32_t flags, WindowFilter filter);

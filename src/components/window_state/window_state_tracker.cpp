@@ -114,6 +114,10 @@ void WindowStateTracker::exit(const std::vector<OpenWindow>& open_windows) {
   for (const OpenWindow& open : open_windows) {
     if (WindowStateRecord* record = tracked_record(open.label)) refresh(*record, *open.window);
   }
+  save();
+}
+
+void WindowStateTracker::save() const {
   // Nothing to report to: the next start reads whatever file is there.
   static_cast<void>(save_window_state(file_, table_));
 }

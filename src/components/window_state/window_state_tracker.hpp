@@ -34,6 +34,9 @@ class WindowStateTracker {
   void window_closing(const std::string& label, const TrackedWindow& window);
   // Refreshes the windows still open, then replaces the file; a failed write is ignored.
   void exit(const std::vector<OpenWindow>& open_windows);
+  // Replaces the file with the table as recorded so far, asking no window; a failed write is
+  // ignored. For when the windows can no longer be asked.
+  void save() const;
 
   const WindowStateTable& table() const { return table_; }
 

@@ -46,6 +46,9 @@ struct AppCore {
   void request_exit(AppHandle& app);
   // Once: the exit events, then the end of the loop.
   void end_loop(AppHandle& app);
+  // The connection to the display broke: one error record, the display_lost event, then the
+  // end of the process. Nothing here may touch a window.
+  [[noreturn]] void lose_display(AppHandle& app, std::string_view display);
 };
 
 }  // namespace ostrel::shell

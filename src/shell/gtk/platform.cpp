@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/paths/paths.hpp"
+#include "shell/gtk/display_loss.hpp"
 #include "shell/gtk/environment.hpp"
 #include "shell/gtk/exit_signals.hpp"
 #include "shell/gtk/gobject_ptr.hpp"
@@ -57,8 +58,10 @@ class GtkPlatform final : public Platform {
         .map([](auto window) { return std::shared_ptr<Window>(std::move(window)); });
   }
 
-  void run(std::function<void()> on_ready, std::function<void()> on_exit_request) override {
+  void run(std::function<void()> on_ready, std::function<void()> on_exit_request,
+           std::function<void(std::string_view display)> on_display_lost) override {
     const ExitSignals exit_signals(std::move(on_exit_request));
+    const DisplayLoss display_loss(std::move(on_display_lost));
     // Ahead of anything already posted, and of a signal that came in the meantime.
     g_idle_add_full(G_PRIORITY_HIGH, &run_task, new Task(std::move(on_ready)),
                     [](gpointer data) { delete static_cast<Task*>(data); });

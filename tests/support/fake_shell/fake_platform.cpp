@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "shell/fatal.hpp"
 #include "support/fake_shell/fake_shell.hpp"
 
 namespace ostrel::testing {
@@ -72,8 +73,10 @@ shell::Result<std::shared_ptr<shell::Window>> FakePlatform::create_window(shell:
   return window;
 }
 
-void FakePlatform::run(std::function<void()> on_ready, std::function<void()> on_exit_request) {
+void FakePlatform::run(std::function<void()> on_ready, std::function<void()> on_exit_request,
+                       std::function<void(std::string_view display)> on_display_lost) {
   on_exit_request_ = std::move(on_exit_request);
+  on_display_lost_ = std::move(on_display_lost);
   on_ready();
   while (!quit_called && run_posted() > 0) {
   }
@@ -81,6 +84,11 @@ void FakePlatform::run(std::function<void()> on_ready, std::function<void()> on_
 
 void FakePlatform::request_exit() {
   if (on_exit_request_) on_exit_request_();
+}
+
+void FakePlatform::lose_display(std::string_view display) {
+  if (on_display_lost_) on_display_lost_(display);
+  shell::end_process(shell::DISPLAY_LOST_EXIT_CODE);
 }
 
 void FakePlatform::quit() { quit_called = true; }

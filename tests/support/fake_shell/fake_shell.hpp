@@ -146,7 +146,8 @@ class FakePlatform final : public shell::Platform {
  public:
   shell::Result<void> start(const shell::ShellContext& context, shell::AppHandle app) override;
   shell::Result<std::shared_ptr<shell::Window>> create_window(shell::WindowSpec spec) override;
-  void run(std::function<void()> on_ready, std::function<void()> on_exit_request) override;
+  void run(std::function<void()> on_ready, std::function<void()> on_exit_request,
+           std::function<void(std::string_view display)> on_display_lost) override;
   void quit() override;
   void post(shell::Task task) override;
   shell::Runtime& runtime() override { return runtime_; }
@@ -157,6 +158,9 @@ class FakePlatform final : public shell::Platform {
   std::size_t run_posted();
   // As the system asking the process to end, while run() runs.
   void request_exit();
+  // As the connection to the display breaking, while run() runs: the process ends as the GTK
+  // backend ends it.
+  [[noreturn]] void lose_display(std::string_view display);
   // Lets go of every task posted or spawned and not run yet, as an ended loop does; a test
   // calls it at its end, because a pending task that holds the application would otherwise
   // keep the application, and with it this platform, alive.
@@ -178,6 +182,7 @@ class FakePlatform final : public shell::Platform {
  private:
   ManualRuntime runtime_;
   std::function<void()> on_exit_request_;
+  std::function<void(std::string_view display)> on_display_lost_;
   std::mutex mutex_;
   std::deque<shell::Task> posted_;
 };

@@ -1,5 +1,6 @@
 #include "shell/app.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "shell/window.hpp"
 #include "shell/window_builder.hpp"
 #include "support/fake_shell/fake_shell.hpp"
+#include "support/log_capture.hpp"
 
 namespace ostrel::shell {
 namespace {
@@ -229,6 +231,46 @@ TEST_F(ShellAppDeathTest, AnExitRequestWithNoWindowOpenEndsTheLoopAtOnce) {
               "^one initialise\none ready\ncallback ready\n"
               "exit request\n"
               "one exit_requested\ncallback exit_requested\none exit\ncallback exit\n$");
+}
+
+// The display goes while "main" is open; the records logged by then join the journal.
+void run_to_a_lost_display() {
+  std::vector<std::string> journal;
+  std::size_t written = 0;
+  const testing::LogCapture log;
+  Builder builder;
+  FakePlatform* platform = nullptr;
+  builder.component(std::make_unique<Recorder>("one", journal))
+      .component(std::make_unique<Recorder>("two", journal))
+      .setup([&](App& app) -> Result<void> {
+        auto main = WindowBuilder("main", url("about:blank")).build(app.handle());
+        if (!main) return tl::unexpected(main.error());
+        app.handle().post([&journal, &platform] {
+          journal.push_back("display lost");
+          platform->lose_display(":7");
+        });
+        return {};
+      });
+  auto built = build(std::move(builder));
+  platform = built.platform;
+  built.app.run([&](AppHandle&, RunEvent event) {
+    journal.push_back("callback " + std::string(run_event_name(event)));
+    if (event == RunEvent::display_lost) {
+      for (const auto& record : log.records()) {
+        journal.push_back(fmt::format("log {} {} {}", spdlog::level::to_string_view(record.level),
+                                      record.target, record.text));
+      }
+    }
+    journal_to_stderr(journal, written);
+  });
+}
+
+TEST_F(ShellAppDeathTest, ALostDisplayIsLoggedOnceHandedOnAndEndsTheProcessWithOne) {
+  EXPECT_EXIT(run_to_a_lost_display(), ::testing::ExitedWithCode(1),
+              "^one initialise\ntwo initialise\none created main\ntwo created main\n"
+              "one ready\ntwo ready\ncallback ready\n"
+              "display lost\none display_lost\ntwo display_lost\ncallback display_lost\n"
+              "log error ostrel_shell the display was lost \\(:7\\)\n$");
 }
 
 void run_with_a_failing_setup() {
