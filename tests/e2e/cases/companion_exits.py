@@ -21,11 +21,7 @@ def send(signal_number):
 
 
 def lose_display(session, app, main):
-    display = next(p for p in session._processes if p.args[0] == "Xvfb")
-    display.kill()
-    display.wait()
-    # Nothing can be shown or captured on it any more.
-    session.display = None
+    session.lose_display()
 
 
 # The display goes last: nothing can start on this desktop after it.

@@ -93,6 +93,7 @@ class Session:
         self.home = os.path.join(self.output_dir, "home")
         self.runtime = None
         self.display = None
+        self._display_process = None
         self.host = None
         self._processes = []
         self._programs = []
@@ -143,15 +144,23 @@ class Session:
 
     def _start_display(self):
         read_end, write_end = os.pipe()
-        self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten",
-                     "tcp", "-noreset"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                    stderr=self._log_file("xvfb.log"))
+        self._display_process = self._spawn(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
+             "-noreset"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
+            stderr=self._log_file("xvfb.log"))
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
             number = numbers.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
+
+    def lose_display(self):
+        """Kills the X server under the programs, as a crash or a dropped remote session ends
+        it; nothing can be shown or captured on this desktop afterwards."""
+        self._display_process.kill()
+        self._display_process.wait()
+        self.display = None
 
     def _start_bus(self):
         bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
