@@ -27,12 +27,7 @@ def run(session, program):
     companion = session.host.wait_result("ready", PAGE_DEADLINE)["pid"]
     assert process_alive(companion)
 
-    session.x("xdotool", "windowmove", str(window), "210", "150")
-    session.wait_geometry(window, lambda g: g[:2] == (210, 150), "the move to 210,150")
-    origin = session.content_origin(window)
-    session.x("xdotool", "windowsize", str(window), "1000", "650")
-    session.wait_geometry(window, lambda g: g[2:] == (1000, 650), "the resize to 1000x650")
-    left, _ = session.content_offset(window)
+    origin, left = session.move_and_resize(window, 210, 150, 1000, 650)
     # The page sees the new size only after the program has taken in the move and the resize.
     size = session.host.wait_result_matching(
         "size", lambda s: s["width"] == 1000 - 2 * left, "the page to follow the resize")

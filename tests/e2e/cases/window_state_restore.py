@@ -13,12 +13,7 @@ def run(session, program):
     app = session.start(program)
     window = app.wait_window()
     session.host.wait_result("loaded")
-    session.x("xdotool", "windowmove", str(window), "210", "150")
-    session.wait_geometry(window, lambda g: g[:2] == (210, 150), "the move to 210,150")
-    origin = session.content_origin(window)
-    session.x("xdotool", "windowsize", str(window), "1000", "700")
-    session.wait_geometry(window, lambda g: g[2:] == (1000, 700), "the resize to 1000x700")
-    left, _ = session.content_offset(window)
+    origin, left = session.move_and_resize(window, 210, 150, 1000, 700)
     size = session.host.wait_result_matching(
         "size", lambda s: s["width"] == 1000 - 2 * left and s["height"] < 800,
         "the page to follow the resize")

@@ -276,3 +276,15 @@ class Session:
     def wait_geometry(self, window, predicate, what, timeout=10):
         return wait_until(lambda: (lambda g: g if predicate(g) else None)(self.geometry(window)),
                           timeout, what)
+
+    def move_and_resize(self, window, x, y, width, height):
+        """Moves the window as a user would, then resizes it; the content's origin on the
+        screen after the move and the left shadow margin after the resize."""
+        self.x("xdotool", "windowmove", str(window), str(x), str(y))
+        self.wait_geometry(window, lambda g: g[:2] == (x, y), f"the move to {x},{y}")
+        origin = self.content_origin(window)
+        self.x("xdotool", "windowsize", str(window), str(width), str(height))
+        self.wait_geometry(window, lambda g: g[2:] == (width, height),
+                           f"the resize to {width}x{height}")
+        left, _ = self.content_offset(window)
+        return origin, left
