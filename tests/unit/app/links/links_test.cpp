@@ -17,6 +17,13 @@ const std::vector<std::string> FOCUS_REQUESTS{"unminimize", "show", "set_focus"}
 
 class Links : public testing::ProgramFixture {
  protected:
+  // The deep-link layer as the program registers it, handling that scheme.
+  void register_deep_link_scheme(const std::string& scheme) {
+    handle().manage(components::deep_link::DeepLinkState(
+        components::deep_link::DeepLinkConfig{{scheme}},
+        [](const std::vector<std::string>&, std::string_view) { return shell::Result<void>{}; }));
+  }
+
   std::shared_ptr<FakeWindow> main_ = open_main_window();
   LogCapture log_;
 };
@@ -51,9 +58,7 @@ TEST_F(Links, OtherSchemesGoToTheSystemAndTheNavigationIsCancelled) {
 }
 
 TEST_F(Links, UnannouncedNavigationsReachTheSystemOnlyWithAGestureAndNeverAsDeepLinks) {
-  handle().manage(components::deep_link::DeepLinkState(
-      components::deep_link::DeepLinkConfig{{"ostrel"}},
-      [](const std::vector<std::string>&, std::string_view) { return shell::Result<void>{}; }));
+  register_deep_link_scheme("ostrel");
   struct Case {
     std::string url;
     bool announced;
@@ -103,9 +108,7 @@ TEST_F(Links, WithoutTheDeepLinkLayerEveryGestureNavigationReachesTheSystem) {
 }
 
 TEST_F(Links, OnlyTheTopLevelDocumentsOwnWindowRequestsReachTheDeepLinkSchemes) {
-  handle().manage(components::deep_link::DeepLinkState(
-      components::deep_link::DeepLinkConfig{{"ostrel"}},
-      [](const std::vector<std::string>&, std::string_view) { return shell::Result<void>{}; }));
+  register_deep_link_scheme("ostrel");
   struct Case {
     std::string url;
     std::optional<shell::LogicalSize> size;
